@@ -128,6 +128,16 @@ bool IsDatabase(const std::string& dir) {
   return !dir.empty() && std::filesystem::is_regular_file(std::filesystem::path(dir) / kCatalogFile, ec);
 }
 
+void CreateSchemaFile(const std::string& dir, int64_t userId) {
+  sqlite3* schema = nullptr;
+  std::string file = (std::filesystem::path(dir) / Catalog::SchemaFile(userId)).string();
+  int rc = sqlite3_open_v2(file.c_str(), &schema, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(schema, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+  std::string msg = schema ? sqlite3_errmsg(schema) : "out of memory";
+  sqlite3_close(schema);
+  if (rc != SQLITE_OK) throw Ora(1115, msg);
+}
+
 void CreateDatabase(const std::string& dir, const std::string& sysPassword) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -154,13 +164,7 @@ void CreateDatabase(const std::string& dir, const std::string& sysPassword) {
     for (const char* ts : {"SYSTEM", "USERS", "TEMP"})
       cat.AddTablespace(ts, (fs::path(dir) / (std::string(ts) + "01.dbf")).string(), 0, false);
     ExecInternal(db, "COMMIT");
-    // The schema file of SYS comes into being empty; a later open attaches it.
-    sqlite3* schema = nullptr;
-    std::string file = (fs::path(dir) / Catalog::SchemaFile(sys.id)).string();
-    rc = sqlite3_open_v2(file.c_str(), &schema, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(schema, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
-    sqlite3_close(schema);
-    if (rc != SQLITE_OK) throw Ora(1501);
+    CreateSchemaFile(dir, sys.id);
   } catch (...) {
     sqlite3_close(db);
     fs::remove(catalog, ec);

@@ -22,6 +22,9 @@ std::string ResolveServiceName(const std::string& name);
 // True when dir holds a catalog.
 bool IsDatabase(const std::string& dir);
 
+// Creates the empty schema file of a new user. Throws OraError 1115.
+void CreateSchemaFile(const std::string& dir, int64_t userId);
+
 // Creates a database with the user SYS (SYSDBA, DBA). Throws OraError 1501.
 void CreateDatabase(const std::string& dir, const std::string& sysPassword);
 

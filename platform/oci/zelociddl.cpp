@@ -396,7 +396,10 @@ void Ddl::CreateUser() {
   if (_s.catalog().FindUser(name)) throw Ora(1920, name);
   UserRecord user = _s.catalog().AddUser(name, password);
   Session* s = &_s;
-  _s.AfterCommit([s, user] { s->AttachSchema(user); });
+  _s.AfterCommit([s, user] {
+    CreateSchemaFile(s->dir(), user.id);
+    s->AttachSchema(user);
+  });
 }
 
 void Ddl::AlterUser() {

@@ -55,6 +55,9 @@ std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string
   sqlite3_db_config(s->_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_db_config(s->_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   sqlite3_db_config(s->_db, SQLITE_DBCONFIG_ENABLE_FKEY, 1, nullptr);
+  // A double-quoted name is always a name, never a string.
+  sqlite3_db_config(s->_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(s->_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   RegisterFunctions(s->_db);
 
   // Oracle upper-cases a user name that is not quoted.
@@ -113,7 +116,8 @@ NameContext Session::Names() {
 
 int Session::Authorize(void* self, int action, const char* a, const char* b, const char* db, const char* view) {
   Session* s = static_cast<Session*>(self);
-  if (!s->_userSql) return SQLITE_OK;
+  // DDL reaches the engine only as text this library generated from validated names.
+  if (!s->_userSql || s->_ddl) return SQLITE_OK;
   switch (action) {
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
@@ -141,7 +145,7 @@ void Session::ThrowUserError(int rc) {
   const std::string msg = sqlite3_errmsg(_db);
   if (StartsWith(msg, "ORA-")) throw OraError(std::atoi(msg.c_str() + 4), msg);
   const int primary = rc & 0xFF;
-  if (primary == SQLITE_AUTH) {
+  if (primary == SQLITE_AUTH || StartsWith(msg, "not authorized")) {
     if (StartsWith(_denied, "function ")) throw Ora(904, OracleColumn(Upper(_denied.substr(9))));
     if (_denied == "catalog") throw Ora(942);
     throw Ora(1031);
@@ -289,7 +293,14 @@ Result Session::Execute(const std::string& sql) {
              first.is("TRUNCATE")) {
     result.stmtType = first.is("CREATE") ? kCreate : first.is("DROP") ? kDrop : kAlter;
     _afterCommit.clear();
-    _tx.Ddl([&] { RunDdl(*this, tokens, sql, result); });
+    _ddl = true;
+    try {
+      _tx.Ddl([&] { RunDdl(*this, tokens, sql, result); });
+    } catch (...) {
+      _ddl = false;
+      throw;
+    }
+    _ddl = false;
     std::vector<std::function<void()>> after;
     after.swap(_afterCommit);
     for (auto& f : after) f();

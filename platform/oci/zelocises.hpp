@@ -77,6 +77,7 @@ class Session {
   std::string _schema;
   bool _sysdba = false;
   bool _userSql = false;           // the authorizer guards only user statements
+  bool _ddl = false;               // a DDL statement is running
   std::string _denied;             // what the authorizer refused last
   std::vector<std::string> _attached;
   std::vector<std::function<void()>> _afterCommit;

@@ -314,7 +314,9 @@ std::string Translator::Select(size_t& i) {
   do {
     std::string item = Expr(i);
     if (Accept(i, "AS")) {
-      item += " AS " + Quote(Name(i));
+      // After AS any word is an alias, END included.
+      if (!At(i).isName()) throw Ora(923);
+      item += " AS " + Quote(NameOf(At(i++)));
     } else if (At(i).isName() && !IsKeyword(At(i))) {
       item += " AS " + Quote(Name(i));
     }

@@ -159,10 +159,11 @@ sword Deliver(OCIStmt* st, OCIError* err, ub4 nrows) {
   return OCI_SUCCESS;
 }
 
-bool IsQueryText(const std::string& text) {
+// True when the text is not a query; text that does not even lex is left to the execution to report.
+bool IsNonQueryText(const std::string& text) {
   try {
     std::vector<Token> t = Lex(text);
-    return t[0].is("SELECT") || t[0].is("WITH") || t[0].is("(");
+    return !(t[0].is("SELECT") || t[0].is("WITH") || t[0].is("("));
   } catch (const OraError&) {
     return false;
   }
@@ -202,7 +203,7 @@ sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iter
   try {
     if (!st->prepared) throw Ora(24337);
     if (!svc->session || !svc->session->live) throw Ora(1012);
-    if (iters == 0 && !IsQueryText(st->text)) throw Ora(24333);
+    if (iters == 0 && IsNonQueryText(st->text)) throw Ora(24333);
     st->executed = false;
     st->next = 0;
     for (auto& p : st->params) Unregister(p.get());
