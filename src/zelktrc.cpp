@@ -7,7 +7,6 @@
 
 #include "posix/zelktime.hpp"
 #include "posix/zelktrci.hpp"
-#include "zelkexc.hpp"
 #include "zelkprf.hpp"
 #include "zelktrcb.hpp"
 
@@ -19,18 +18,9 @@ bool g_bLoaded = false;
 bool g_bLoading = false;
 bool g_bShortTraces = false;
 
-// A setting's value, or null when it is absent or empty.
-ZelString Setting(const char* name) {
-  ZelString value;
-  try {
-    value = ZelProfile::Setting(ZelString(name));
-  } catch (const ZelException&) {
-    // No readable configuration: the trace settings are simply absent.
-    return ZelString();
-  }
-  if (!value.IsNull() && value.Length() == 0) return ZelString();
-  return value;
-}
+// A setting's value (environment first, then the current configuration's profile);
+// null when absent or empty.
+ZelString Setting(const char* name) { return ZelProfile::Setting(ZelString(name)); }
 
 bool IsPresent(const char* name) { return !Setting(name).IsNull(); }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "zelkprf.hpp"
 #include "zelktrc.hpp"
 #include "zelktrcb.hpp"
 #include "zeltestenv.hpp"
@@ -90,6 +91,15 @@ void AtExit() {
   PrintState();
 }
 
+// Settings from the default configuration's profile, then from another one made current.
+void Config() {
+  ZEL_TRACE(3, 0x40, 0x1, "Config", "from the default configuration");
+  PrintState();
+  ZelProfile::CurrentConfig("test");
+  ZEL_TRACE(9, 0x40, 0x1000000, "Config", "from configuration TEST");
+  PrintState();
+}
+
 int RunChild(const std::vector<std::string>& args) {
   const std::string& scenario = args.at(0);
   if (scenario == "probe") Probe();
@@ -98,6 +108,7 @@ int RunChild(const std::vector<std::string>& args) {
   else if (scenario == "flood") Flood(std::stoi(args.at(1)), std::stoi(args.at(2)));
   else if (scenario == "scope") Scope();
   else if (scenario == "exit") AtExit();
+  else if (scenario == "config") Config();
   else if (scenario == "name") std::printf("%s\n", static_cast<const char*>(ZelTrace::FileName()));
   else return 2;
   return 0;
@@ -347,6 +358,38 @@ TEST_F(ZelTraceTest, MissingDirectoryLeavesTheProgramRunning) {
                                     {"ZEL_TRACE_FILE", (_dir / "missing" / "trc").string()}});
   EXPECT_NE(r.out.find("level=1 "), std::string::npos);
   EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(ZelTraceTest, SettingsComeFromTheCurrentConfigurationUnlessTheEnvironmentHasThem) {
+  const std::string root = "[HKEY_LOCAL_MACHINE\\Software\\Halvard\\Orvane\\3.2\\Configuration";
+  zeltest::WriteFile(_dir / "registry.reg",
+                     "Windows Registry Editor Version 5.00\r\n\r\n" + root +
+                         "]\r\n\"DefaultConfigurationID\"=\"PROD\"\r\n\r\n" + root +
+                         "\\PROD]\r\n\"ZEL_TRACE_CRITERIA\"=\"3,0040,00000001\"\r\n\r\n" + root +
+                         "\\TEST]\r\n\"ZEL_TRACE_CRITERIA\"=\"9,FFFF,FFFFFFFF\"\r\n"
+                         "\"ZEL_TRACE_FILE\"=\"testtrc\"\r\n");
+  const std::map<std::string, std::string> registry = {
+      {"ZEL_REGISTRY_FILE", (_dir / "registry.reg").string()}};
+  ZelProcessResult r = Child({"config"}, registry);
+  EXPECT_EQ(r.out,
+            "level=3 categories=40 components=1 file=zeltrc.log\n"
+            "level=9 categories=ffff components=ffffffff file=testtrc.log\n");
+  ASSERT_EQ(Lines("zeltrc.log").size(), 1u);
+  EXPECT_NE(Lines("zeltrc.log")[0].find("(03,Gn,Kr), "), std::string::npos);
+  ASSERT_EQ(Lines("testtrc.log").size(), 1u);
+  EXPECT_NE(Lines("testtrc.log")[0].find("from configuration TEST"), std::string::npos);
+
+  // The environment overrides the profile.
+  fs::remove(_dir / "zeltrc.log");
+  fs::remove(_dir / "testtrc.log");
+  std::map<std::string, std::string> env = registry;
+  env["ZEL_TRACE_CRITERIA"] = "1,0040,00000001";
+  r = Child({"config"}, env);
+  EXPECT_EQ(r.out,
+            "level=1 categories=40 components=1 file=zeltrc.log\n"
+            "level=1 categories=40 components=1 file=testtrc.log\n");
+  EXPECT_FALSE(fs::exists(_dir / "zeltrc.log"));
+  EXPECT_FALSE(fs::exists(_dir / "testtrc.log"));
 }
 
 TEST_F(ZelTraceTest, NothingIsWrittenOnceTheProcessExits) {
