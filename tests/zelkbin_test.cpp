@@ -53,7 +53,8 @@ TEST(ZelBinary, CopiesShareUntilOneIsWritten) {
 
   ZelBinary c;
   c = a;
-  c = c;  // self-assignment keeps the value
+  ZelBinary& alias = c;
+  c = alias;  // self-assignment keeps the value
   EXPECT_EQ(c.Bytes(), a.Bytes());
   // Data() is only for an unshared representation.
   EXPECT_EQ(CheckedText(ConditionOf([&] { c.Data(); })), "_pRep->_refCount == 1");

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <regex>
 #include <string>
 
 #include "zelkdbg.hpp"
@@ -109,8 +108,15 @@ TEST(ZelContractCheck, NullStringPreconditionNamesTheStringModule) {
     ZelString().Length();
     FAIL() << "no exception";
   } catch (const ZelAssertionException& e) {
-    const std::regex expected(R"(\*\*\* Pre-condition failed in src/zelkstr\.cpp\([0-9]+\): !IsNull\(\))");
-    EXPECT_TRUE(std::regex_match(S(e.Condition()), expected)) << e.Condition();
+    // "*** Pre-condition failed in src/zelkstr.cpp(<line>): !IsNull()"
+    const std::string condition = S(e.Condition());
+    const std::string head = "*** Pre-condition failed in src/zelkstr.cpp(";
+    const std::string tail = "): !IsNull()";
+    ASSERT_GT(condition.size(), head.size() + tail.size()) << condition;
+    EXPECT_EQ(condition.substr(0, head.size()), head);
+    EXPECT_EQ(condition.substr(condition.size() - tail.size()), tail);
+    const std::string line = condition.substr(head.size(), condition.size() - head.size() - tail.size());
+    EXPECT_EQ(line.find_first_not_of("0123456789"), std::string::npos) << line;
     EXPECT_EQ(S(e.Origin().Function()), "zelkRequire");
     EXPECT_EQ(S(e.FullText()).rfind("ZelAssertionException, Condition=*** Pre-condition", 0), 0u);
   }

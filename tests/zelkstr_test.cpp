@@ -74,14 +74,14 @@ TEST(ZelString, NullOperationsFailTheirPreconditions) {
   };
   const std::vector<Case> cases = {
       {"Length", [&] { null.Length(); }, "!IsNull()"},
-      {"text", [&] { static_cast<const char*>(null); }, "!IsNull()"},
+      {"text", [&] { (void)static_cast<const char*>(null); }, "!IsNull()"},
       {"SubString", [&] { null.SubString(1, 1); }, "!IsNull()"},
       {"Position", [&] { text.Position(null); }, "!IsNull() && !substr.IsNull() && ulStart > 0"},
       {"Position 0", [&] { text.Position("a", 0); }, "!IsNull() && !substr.IsNull() && ulStart > 0"},
       {"append", [&] { null += text; }, "!IsNull() && !rhs.IsNull()"},
       {"append psz", [&] { text += static_cast<const char*>(nullptr); }, "!IsNull() && psz != 0"},
-      {"concat", [&] { null + text; }, "!lhs.IsNull() && !rhs.IsNull()"},
-      {"concat psz", [&] { text + static_cast<const char*>(nullptr); }, "!lhs.IsNull() && psz != 0"},
+      {"concat", [&] { (void)(null + text); }, "!lhs.IsNull() && !rhs.IsNull()"},
+      {"concat psz", [&] { (void)(text + static_cast<const char*>(nullptr)); }, "!lhs.IsNull() && psz != 0"},
       {"equal psz", [&] { (void)(null == "a"); }, "!r.IsNull() && psz != 0"},
       {"Matches", [&] { text.Matches(null); }, "!IsNull() && !pattern.IsNull()"},
       {"TailLength", [&] { text.TailLength(null); }, "!IsNull() && !substr.IsNull()"},
