@@ -11,7 +11,8 @@ int* volatile s_null = nullptr;
 volatile int s_zero = 0;
 volatile int s_never = -1;
 
-[[gnu::noinline]] int Crash(const char* how) {
+// The faults must happen for real, also where the sanitizers would stop them first.
+__attribute__((noinline, no_sanitize("undefined"))) int Crash(const char* how) {
   if (std::strcmp(how, "segv") == 0) {
     *s_null = 1;
   } else if (std::strcmp(how, "fpe") == 0) {
