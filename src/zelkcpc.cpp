@@ -39,6 +39,7 @@ std::uint16_t ConverterCcsid(std::uint16_t ccsid) {
 
 void TraceInput(const char* source, unsigned long length, std::uint16_t sourceCcsid,
                 std::uint16_t targetCcsid, bool hidden) {
+  if (!ZelTrace::IsOn(33, kGeneral, kKernel)) return;
   const std::string from = ZelConverter::CodePageName(sourceCcsid);
   const std::string to = ZelConverter::CodePageName(targetCcsid);
   if (hidden) {
@@ -62,16 +63,16 @@ void TraceInput(const char* source, unsigned long length, std::uint16_t sourceCc
 // Ends a double-byte run of a stateful target: the converter, flushed without input,
 // yields the shift-in byte when it was left in double-byte mode. Returns the bytes appended.
 unsigned long AppendShiftIn(UConverter* pTarget, std::uint16_t sourceCcsid,
-                            std::uint16_t targetCcsid, char* free, unsigned long freeSize) {
+                            std::uint16_t targetCcsid, char* end, unsigned long roomLeft) {
   UErrorCode status = U_ZERO_ERROR;
   if (ucnv_getCCSID(pTarget, &status) == 1200) return 0;
 
-  static const UChar kNoInput[2] = {0, 0};
+  static const UChar kNoInput = 0;  // an empty range: only the shift state is flushed
   char scratch[4] = {0, 0, 0, 0};
   char* next = scratch;
-  const UChar* input = kNoInput;
+  const UChar* input = &kNoInput;
   status = U_ZERO_ERROR;
-  ucnv_fromUnicode(pTarget, &next, scratch + sizeof scratch, &input, kNoInput, nullptr, true,
+  ucnv_fromUnicode(pTarget, &next, scratch + sizeof scratch, &input, &kNoInput, nullptr, true,
                    &status);
   ucnv_resetFromUnicode(pTarget);
   if (U_FAILURE(status)) {
@@ -81,14 +82,14 @@ unsigned long AppendShiftIn(UConverter* pTarget, std::uint16_t sourceCcsid,
                   << ZelConverter::CodePageName(targetCcsid));
     zelkThrow(ZelOSException(ZEL_ORIGIN(kConvertFunction), "icu", 4, status));
   }
-  const long x_outBytesUsed = next - scratch;
-  ZEL_ASSERT(x_outBytesUsed < 4);
+  const long scratchUsed = next - scratch;
+  ZEL_ASSERT(scratchUsed < 4);
   if (scratch[0] == 0) return 0;
-  if (freeSize == 0) {
+  if (roomLeft == 0) {
     ZEL_TRACE(0, kGeneral, kKernel, kConvertFunction, "Could not append SI to the string");
     return 0;
   }
-  *free = scratch[0];
+  *end = scratch[0];
   return 1;
 }
 
