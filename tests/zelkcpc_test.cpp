@@ -147,24 +147,26 @@ TEST(ZelConverterFailures, TooSmallTargetLeavesTheConverterClean) {
 
 TEST(ZelConverterFailures, InvalidInputNamesItsBytePosition) {
   struct Case {
-    std::uint16_t ccsid;
+    std::uint16_t source, target;
     std::string in;
     std::uint32_t position;
   };
   const std::vector<Case> cases = {
-      {1208, "AB\xFF" "C", 3},
-      {1208, "\xE6\x97\xA5\xFF", 4},   // a byte position, not a character count
-      {1208, "A\xE6\x97", 2},          // truncated at the end
-      {1386, "a\x81\x20", 2},          // no GBK trail byte
+      {1208, 1200, "AB\xFF" "C", 3},
+      {1208, 1200, "\xE6\x97\xA5\xFF", 4},  // a byte position, not a character count
+      {1208, 1386, "ab\xE6\x97\xA5\xC0z", 6},  // ICU's direct path from UTF-8
+      {1208, 1200, "A\xE6\x97", 2},          // truncated at the end
+      {1208, 930, "A\xE6\x97", 2},           // truncated, into a target left unflushed
+      {1386, 1200, "a\x81\x20", 2},          // no GBK trail byte
   };
   for (const auto& c : cases) {
-    ZelConverter converter(c.ccsid, 1200);
+    ZelConverter converter(c.source, c.target);
     try {
       Convert(converter, c.in, 64);
       ADD_FAILURE() << "no exception for position " << c.position;
     } catch (const ZelConverter::InvalidInputString& e) {
       EXPECT_EQ(e.Position(), c.position);
-      EXPECT_EQ(e.Ccsid(), c.ccsid);
+      EXPECT_EQ(e.Ccsid(), c.source);
       EXPECT_EQ(std::string(e.Text()), c.in);
     }
   }
