@@ -278,4 +278,40 @@ TEST(ZelCodePageTool, ConvertsFromTheLocalCodePage) {
       << r.err;
 }
 
+TEST(ZelConverterTrace, HiddenTextNeverReachesTheTrace) {
+  zeltest::TempDir dir;
+  ZelProcessOptions options;
+  options.env = {{"LC_ALL", "C.UTF-8"},
+                 {"ZEL_TRACE_CRITERIA", "33,0042,00000001"},
+                 {"ZEL_TRACE_FILE", (dir / "trc").string()},
+                 {"ZEL_REGISTRY_FILE", (dir / "none.reg").string()}};
+  options.input = "secret";
+  ZelProcessResult r = zeltest::RunBin("zelcodepage", {"-hidden", "0", "37"}, options);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "\xA2\x85\x83\x99\x85\xA3");
+  options.input = "secret\xFF";
+  r = zeltest::RunBin("zelcodepage", {"-hidden", "0", "37"}, options);
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  options.input = "public";
+  r = zeltest::RunBin("zelcodepage", {"0", "37"}, options);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+
+  const std::string trace = zeltest::ReadFile(dir / "trc.log");
+  EXPECT_NE(trace.find("Convert hidden string  from source code page UTF-8 to target code page "
+                       "HALVARD-037"),
+            std::string::npos)
+      << trace;
+  EXPECT_NE(trace.find("THROW_INT, InvalidInputString: Invalid character in string <null> at "
+                       "byte position 7 with codepage UTF-8"),
+            std::string::npos)
+      << trace;
+  EXPECT_EQ(trace.find("secret"), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("736563726574"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("Convert string (hex: 7075626C6963) from source code page UTF-8 to target "
+                       "code page HALVARD-037"),
+            std::string::npos)
+      << trace;
+  EXPECT_NE(trace.find("Readable string: \"public\"."), std::string::npos) << trace;
+}
+
 }  // namespace
