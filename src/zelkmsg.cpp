@@ -8,6 +8,7 @@
 #include "zelkdat.hpp"
 #include "zelkmsgi.hpp"
 #include "zelknls.hpp"
+#include "zelktrc.hpp"
 
 namespace {
 
@@ -80,6 +81,12 @@ ZelString ZelMessageTarget::ToConsoleCodePage(const ZelString& text) {
     // Set first: the message below passes through here again.
     s_bNoConsoleConversion = true;
     Message(kMsgNoConsoleConversion, ZelString::FromNumber(static_cast<unsigned long>(e.SourceCcsid())));
+    return text;
+  } catch (const ZelConverter::InvalidInputString& e) {
+    // Bytes that are no text of the process's code page (a parameter from the
+    // database or the command line) must not cost the message itself: it is
+    // shown as it is, and the log still receives it.
+    ZEL_TRACE(1, 0x2, 0x1, "ZelMessageTarget::ToConsoleCodePage", e.FullText());
     return text;
   }
 }

@@ -225,7 +225,9 @@ TEST(ZelbrenuCatalog, HasATextForEveryDocumentedNumberWithItsParameters) {
     std::string text(buffer);
     for (int n = 1; n <= 7; ++n) {
       bool present = text.find("%" + std::to_string(n) + "$s") != std::string::npos;
-      if (n > d.count) EXPECT_FALSE(present) << d.number << " uses %" << n << "$s";
+      // 30418 leaves out its third parameter, the start of the first.
+      bool expected = n <= d.count && !(d.number == 30418 && n == 3);
+      EXPECT_EQ(present, expected) << d.number << " and %" << n << "$s";
     }
     EXPECT_EQ(text.find('\\'), std::string::npos) << d.number << " keeps an escape";
   }

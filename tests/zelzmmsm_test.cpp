@@ -89,11 +89,20 @@ TEST(MirrorCodePages, LogKeepsTheProcessCodePageConsoleGetsItsOwn) {
 }
 
 TEST(MirrorCodePages, Console932IsConvertedAs943) {
-  // Hiragana "a" in UTF-8 becomes Shift-JIS 0x82 0xA0.
-  auto run = zeltest::RunProbe("zeltst", {"7=\xE3\x81\x82"}, {{"ZEL_CONSOLE_CODEPAGE", "932"}});
+  // Hiragana "a" and the yen sign in UTF-8 become 0x82 0xA0 and 0x5C in 943; 942, which a
+  // converter would take for 932, has no yen sign and substitutes it.
+  auto run = zeltest::RunProbe("zeltst", {"7=\xE3\x81\x82\xC2\xA5"}, {{"ZEL_CONSOLE_CODEPAGE", "932"}});
   ASSERT_EQ(run.result.exitCode, 0) << run.result.out;
-  EXPECT_EQ(run.result.err, "text: \x82\xA0\n");
-  EXPECT_EQ(run.log, "text: \xE3\x81\x82\n");
+  EXPECT_EQ(run.result.err, "text: \x82\xA0\x5C\n");
+  EXPECT_EQ(run.log, "text: \xE3\x81\x82\xC2\xA5\n");
+}
+
+TEST(MirrorCodePages, TextThatIsNoTextOfTheProcessCodePageIsShownAsItIs) {
+  // A stray byte in a UTF-8 process: the message reaches console and log, and the run goes on.
+  auto run = zeltest::RunProbe("zeltst", {"7=a\xFF" "b", "4"}, {{"ZEL_CONSOLE_CODEPAGE", "819"}});
+  EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(run.result.err, "text: a\xFF" "b\nno placeholders");
+  EXPECT_EQ(run.log, run.result.err);
 }
 
 TEST(MirrorCodePages, UnusableConsoleCodePageWarnsOnceThenWritesUnconverted) {

@@ -20,6 +20,7 @@ ProbeRun RunProbe(const std::string& catalog, const std::vector<std::string>& st
   options.workDir = dir.path().string();
   options.unsetEnv = {"NLSPATH", "ZEL_CONSOLE_CODEPAGE", "LANG", "LC_MESSAGES", "LC_CTYPE"};
   options.env["LC_ALL"] = "C.UTF-8";
+  options.env["LOCPATH"] = LocaleDir().string();
   options.env["ZEL_REGISTRY_FILE"] = WriteLanguageRegistry(dir).string();
   for (const auto& [name, value] : env) options.env[name] = value;
 
