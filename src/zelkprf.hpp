@@ -14,6 +14,8 @@
 #ifndef ZELKPRF_HPP
 #define ZELKPRF_HPP
 
+#include <memory>
+
 #include "zelkstr.hpp"
 
 class ZelProfileImpl;
@@ -58,7 +60,7 @@ class ZelProfile {
   static void ResetProcessState();
 
  private:
-  ZelProfileImpl* _pImpl;
+  std::unique_ptr<ZelProfileImpl> _pImpl;   // owned; holds the open key
 };
 
 #endif

@@ -26,7 +26,16 @@ using ZelHKey = std::uintptr_t;   // 0: no key
 
 constexpr ZelHKey ZEL_HKEY_LOCAL_MACHINE = 0x80000002;
 
-enum : unsigned long {
+enum : unsigned long {   // value types
+  ZEL_REG_NONE = 0,
+  ZEL_REG_SZ = 1,
+  ZEL_REG_EXPAND_SZ = 2,
+  ZEL_REG_BINARY = 3,
+  ZEL_REG_DWORD = 4,
+  ZEL_REG_MULTI_SZ = 7,
+};
+
+enum : unsigned long {   // access rights
   ZEL_KEY_QUERY_VALUE = 0x0001,
   ZEL_KEY_SET_VALUE = 0x0002,
   ZEL_KEY_CREATE_SUB_KEY = 0x0004,
@@ -34,19 +43,18 @@ enum : unsigned long {
   ZEL_KEY_READ_WRITE = 0x2001F,   // read, set values, create subkeys
 };
 
-enum : long {
-  ZEL_ERROR_FILE_NOT_FOUND = 2,
-  ZEL_ERROR_PATH_NOT_FOUND = 3,
-  ZEL_ERROR_ACCESS_DENIED = 5,
-  ZEL_ERROR_INVALID_HANDLE = 6,
-  ZEL_ERROR_INVALID_PARAMETER = 87,
-  ZEL_ERROR_DISK_FULL = 112,
-  ZEL_ERROR_MORE_DATA = 234,
-  ZEL_ERROR_NO_MORE_ITEMS = 259,
-  ZEL_ERROR_REGISTRY_CORRUPT = 1015,
-  ZEL_ERROR_REGISTRY_IO_FAILED = 1016,
-  ZEL_ERROR_NO_UNICODE_TRANSLATION = 1113,
-};
+// Results.
+constexpr long ZEL_ERROR_FILE_NOT_FOUND = 2;
+constexpr long ZEL_ERROR_PATH_NOT_FOUND = 3;
+constexpr long ZEL_ERROR_ACCESS_DENIED = 5;
+constexpr long ZEL_ERROR_INVALID_HANDLE = 6;
+constexpr long ZEL_ERROR_INVALID_PARAMETER = 87;
+constexpr long ZEL_ERROR_DISK_FULL = 112;
+constexpr long ZEL_ERROR_MORE_DATA = 234;
+constexpr long ZEL_ERROR_NO_MORE_ITEMS = 259;
+constexpr long ZEL_ERROR_REGISTRY_CORRUPT = 1015;
+constexpr long ZEL_ERROR_REGISTRY_IO_FAILED = 1016;
+constexpr long ZEL_ERROR_NO_UNICODE_TRANSLATION = 1113;
 
 // Opens the subkey at path name (components separated by "\") below key; 2 when it
 // does not exist. A null or empty name opens key itself again.

@@ -23,14 +23,7 @@
 #include <string_view>
 #include <vector>
 
-enum : unsigned long {
-  ZEL_REG_NONE = 0,
-  ZEL_REG_SZ = 1,
-  ZEL_REG_EXPAND_SZ = 2,
-  ZEL_REG_BINARY = 3,
-  ZEL_REG_DWORD = 4,
-  ZEL_REG_MULTI_SZ = 7,
-};
+#include "zelkprfi.hpp"   // value types
 
 // Case-insensitive name comparison, character by character in the current locale.
 bool ZelRegNamesEqual(std::string_view a, std::string_view b);
