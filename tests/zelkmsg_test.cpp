@@ -1,10 +1,10 @@
 // Message catalogs: placeholder filling, module lookup, the real catalog's texts.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 
 #include "zelkexc.hpp"
@@ -103,7 +103,10 @@ TEST(ZelMsgStreamOut, WritesConsoleAndTimestampedLogAndReplacesMissingStreams) {
   target.Message(5);
   EXPECT_EQ(out.str(), "crlf line\nnext\n");
   // "<local date> <local time> <text>"
-  EXPECT_TRUE(std::regex_match(log.str(), std::regex(".+ .+ crlf line\nnext\n"))) << log.str();
+  const std::string text = "crlf line\nnext\n";
+  ASSERT_GT(log.str().size(), text.size() + 4) << log.str();
+  EXPECT_EQ(log.str().substr(log.str().size() - text.size() - 1), " " + text);
+  EXPECT_NE(log.str().find(' '), log.str().size() - text.size() - 1) << "no blank inside the time";
 
   std::ofstream failed;  // never opened: failed state
   failed.setstate(std::ios::failbit);
@@ -200,11 +203,15 @@ struct Documented {
 std::vector<Documented> DocumentedMessages() {
   std::vector<Documented> list;
   std::ifstream doc(zeltest::SourceDir() / "docs" / "messages.md");
-  std::regex row(R"(^\| (\d{5}) \| (\d) \|.*)");
+  // "| 30418 | 4 | ..."
   std::string line;
-  std::smatch m;
   while (std::getline(doc, line)) {
-    if (std::regex_match(line, m, row)) list.push_back({std::stoul(m[1]), std::stoi(m[2])});
+    if (line.size() < 14 || line.compare(0, 2, "| ") != 0 || line.compare(7, 3, " | ") != 0 ||
+        line.compare(11, 2, " |") != 0 || !std::isdigit(static_cast<unsigned char>(line[10])) ||
+        line.find_first_not_of("0123456789", 2) != 7) {
+      continue;
+    }
+    list.push_back({std::stoul(line.substr(2, 5)), line[10] - '0'});
   }
   return list;
 }
