@@ -276,11 +276,14 @@ TEST(ZelbrenuCatalog, UsageTextNamesEveryOption) {
 TEST(ZelbrenuCatalog, DiagnosticMessageShowsTheDatabaseTextAndTheStatement) {
   const std::string nlspath = (zeltest::BinDir() / "%N.cat").string();
   auto run = zeltest::RunProbe(
-      "zelkm", {"30418=ORA-00942: table or view does not exist\n=942=ORA-00942=SELECT X FROM T"},
+      "zelkm", {"30418=ORA-00942: table or view does not exist=942=ORA-00942=SELECT X FROM T"},
       {{"NLSPATH", nlspath}});
-  EXPECT_NE(run.result.err.find("ORA-00942: table or view does not exist\n"), std::string::npos);
-  EXPECT_NE(run.result.err.find("942"), std::string::npos);
-  EXPECT_NE(run.result.err.find("SELECT X FROM T\n"), std::string::npos) << run.result.err;
+  EXPECT_EQ(run.result.err.rfind("ZEL30418E ", 0), 0u) << run.result.err;
+  EXPECT_NE(run.result.err.find("(error number 942)"), std::string::npos) << run.result.err;
+  EXPECT_NE(run.result.err.find("\nORA-00942: table or view does not exist\nLast SQL statement: "
+                                "SELECT X FROM T\n"),
+            std::string::npos)
+      << run.result.err;
 }
 
 }  // namespace
