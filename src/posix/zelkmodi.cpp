@@ -6,6 +6,7 @@
 
 #include <nl_types.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -13,6 +14,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "zelkdbg.hpp"
 
 namespace {
 
@@ -121,7 +124,8 @@ ZelModuleImpl::~ZelModuleImpl() {
 }
 
 int ZelModuleImpl::Load(const ZelString& name) {
-  if (IsLoaded() || name.IsNull()) return EINVAL;
+  ZEL_ASSERT(!IsLoaded());
+  ZEL_REQUIRE(!name.IsNull());
   // A file that exists but cannot be opened tells more than one that is missing.
   int rc = ENOENT;
   for (const std::string& path : Candidates(static_cast<const char*>(name))) {
