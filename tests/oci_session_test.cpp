@@ -9,6 +9,7 @@
 #include "zeloci_admin.h"
 #include "zeltestenv.hpp"
 #include "zeltestoci.hpp"
+#include "zelzmcol.hpp"
 
 namespace {
 
@@ -96,18 +97,15 @@ TEST_F(OciTest, SysdbaWithoutPrivilegeIsRefused) {
 TEST_F(OciTest, CollectionsRunOnRuntimeDatabaseAndFailAsOracleOnRerun) {
   OciSession s;
   ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
-  ASSERT_EQ(s.Exec("CREATE TABLESPACE GCONTAIN DATAFILE 'D:\\ORADATA\\RT\\gcontain.dbf' SIZE  250 K AUTOEXTEND ON "
-                   "NEXT 1000K MAXSIZE UNLIMITED DEFAULT STORAGE (PCTINCREASE 0)"),
-            OCI_SUCCESS)
-      << s.ErrorText();
-  for (const auto* coll : {&zeltest::kCollectionA, &zeltest::kCollectionC, &zeltest::kCollectionB})
-    for (const std::string& text : *coll)
-      EXPECT_EQ(s.Exec(zeltest::WithSchema(text, "RT")), OCI_SUCCESS) << text << "\n" << s.ErrorText();
-  for (int k = 0; k < 4; ++k)
-    EXPECT_EQ(s.Exec(std::string("UPDATE RT.SYSTEM_GROUP SET ") +
-                     (k == 0 ? "VERSION           = 3" : k == 1 ? "RELEASE           = 4"
-                              : k == 2 ? "MODIFICATION_LEVEL= 0" : "MIGRATION_STEP    = 0")),
-              OCI_SUCCESS);
+  ASSERT_EQ(s.Exec(ZelMigTableSpaceStatement("D:\\ORADATA\\RT\\")), OCI_SUCCESS) << s.ErrorText();
+  const std::vector<std::string> a = zeltest::Collection(ZelMigCollectionA, ZEL_MIG_COLLECTION_A_COUNT, "RT");
+  for (const auto& coll : {a, zeltest::Collection(ZelMigCollectionC, ZEL_MIG_COLLECTION_C_COUNT, "RT"),
+                           zeltest::Collection(ZelMigCollectionB, ZEL_MIG_COLLECTION_B_COUNT, "RT")})
+    for (const std::string& text : coll) EXPECT_EQ(s.Exec(text), OCI_SUCCESS) << text << "\n" << s.ErrorText();
+  const std::string update = "UPDATE " + zeltest::WithSchema(ZelMigVersionTable, "RT");
+  const std::pair<const char*, const char*> sets[] = {
+      {ZelMigSetVersion, "3"}, {ZelMigSetRelease, "4"}, {ZelMigSetModLevel, "0"}, {ZelMigSetMigStep, "0"}};
+  for (const auto& [set, value] : sets) EXPECT_EQ(s.Exec(update + set + value), OCI_SUCCESS) << s.ErrorText();
   EXPECT_EQ(s.Rollback(), OCI_SUCCESS);  // DML only: the schema changes stay
   auto rows = s.Query("SELECT STATE FROM RT.PRIVATE_WORK_LIST", 1);
   ASSERT_EQ(rows.size(), 1u);
@@ -115,12 +113,11 @@ TEST_F(OciTest, CollectionsRunOnRuntimeDatabaseAndFailAsOracleOnRerun) {
 
   // A second run fails statement by statement with Oracle's errors.
   struct Rerun {
-    const std::string* text;
+    size_t index;
     int code;
-  } reruns[] = {{&zeltest::kCollectionA[0], 1430}, {&zeltest::kCollectionA[12], 955},
-                {&zeltest::kCollectionA[13], 955}, {&zeltest::kCollectionA[19], 955}};
+  } reruns[] = {{0, 1430}, {12, 955}, {13, 955}, {19, 955}};
   for (const Rerun& r : reruns) {
-    EXPECT_EQ(s.Exec(zeltest::WithSchema(*r.text, "RT")), OCI_ERROR) << *r.text;
+    EXPECT_EQ(s.Exec(a[r.index]), OCI_ERROR) << a[r.index];
     EXPECT_EQ(s.ErrorCode(), r.code) << s.ErrorText();
   }
   EXPECT_EQ(s.Exec("CREATE TABLESPACE GCONTAIN DATAFILE 'x.dbf' SIZE 1M"), OCI_ERROR);
@@ -130,12 +127,8 @@ TEST_F(OciTest, CollectionsRunOnRuntimeDatabaseAndFailAsOracleOnRerun) {
 TEST_F(OciTest, ViewsComputeWithTimestampWfAndOuterJoins) {
   OciSession s;
   ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
-  for (const auto* coll : {&zeltest::kCollectionA, &zeltest::kCollectionC})
-    s.ExecAll([&] {
-      std::vector<std::string> v;
-      for (const std::string& t : *coll) v.push_back(zeltest::WithSchema(t, "RT"));
-      return v;
-    }());
+  s.ExecAll(zeltest::Collection(ZelMigCollectionA, ZEL_MIG_COLLECTION_A_COUNT, "RT"));
+  s.ExecAll(zeltest::Collection(ZelMigCollectionC, ZEL_MIG_COLLECTION_C_COUNT, "RT"));
   auto at = [](const char* ts, int event, int type, int state, const char* obj) {
     return std::string("INSERT INTO AUDIT_TRAIL (CREATED, EVENT, ACTIVITY_TYPE, ACTIVITY_STATE, ASSOCIATED_OBJECT, "
                        "PROCESS_ID, USER_NAME) VALUES (TIMESTAMP_WF.CONSTRUCT('") +

@@ -3,6 +3,7 @@
 #ifndef ZELTESTOCI_HPP
 #define ZELTESTOCI_HPP
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,12 +57,10 @@ class OciSession {
 // tablespaces ACTWI (data file actwiFile) and CONTAINR, and a runtime schema at level 3.3.0.
 void CreateRuntimeDatabase(const std::string& dir, const std::string& actwiFile = "/oradata/rt/actwi01.dbf");
 
-// The statement texts of the migration collections, placeholders in place.
-extern const std::vector<std::string> kCollectionA;
-extern const std::vector<std::string> kCollectionC;
-extern const std::vector<std::string> kCollectionB;
 // Replaces every "<OMBRASGPRE>" by schema.
 std::string WithSchema(std::string sql, const std::string& schema);
+// The statements of a migration collection (zelzmcol) for schema.
+std::vector<std::string> Collection(const char* const* texts, int32_t count, const std::string& schema);
 
 }  // namespace zeltest
 
