@@ -164,6 +164,12 @@ TEST_F(OciTest, ViewsComputeWithTimestampWfAndOuterJoins) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"2003-01-01-10.00.00.000000", "<null>", "2003-01-01-10.00.00",
                                                "2003-01-01-11.00.00.000000", "-1"}));
+  rows = s.Query("SELECT TO_CHAR(123, '0999999'), TO_CHAR(0, '9999'), SUBSTR(TO_CHAR(123456, '0999999'), 3), "
+                 "TO_CHAR(TO_DATE('2003-02-28 23:59:59', 'YYYY-MM-DD HH24:MI:SS'), 'DD-MON-YYYY HH24.MI.SS') "
+                 "FROM SYSTEM_GROUP",
+                 4);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{" 0000123", "    0", "123456", "28-FEB-2003 23.59.59"}));
   EXPECT_EQ(s.Exec("SELECT TIMESTAMP_WF.CONSTRUCT('2003-01-01') FROM SYSTEM_GROUP"), OCI_ERROR);
   EXPECT_EQ(s.ErrorCode(), 1858);
 }

@@ -15,7 +15,7 @@ namespace {
 class Ddl {
  public:
   Ddl(Session& s, const std::vector<Token>& t, const std::string& text, Result& r)
-      : _s(s), _t(t), _text(text), _r(r), _tr(t, s.Names()) {}
+      : _s(s), _text(text), _r(r), _tr(t, s.Names()) {}
 
   void Run();
 
@@ -72,7 +72,6 @@ class Ddl {
   bool HasTableDependents(const std::string& owner, const std::string& type);
 
   Session& _s;
-  const std::vector<Token>& _t;
   const std::string& _text;
   Result& _r;
   Translator _tr;
