@@ -1,4 +1,4 @@
-// zelzmdb: the migration driver of zelzm340 and its migration engine.
+// zelzmdb: the migration driver of zelzm340.
 #include "zelzmdb.hpp"
 
 #include <exception>
@@ -25,10 +25,8 @@ constexpr const char* kCatalogName = "zelkm";
 constexpr const char* kNlsPathPrefix = "./%N.cat";
 constexpr unsigned long kComponent = 0x1000000;
 
-// Bits of the migration step: the steps done, and the marker of this release's values.
-constexpr std::int32_t kSchemaChangesDone = 0x1;
-constexpr std::int32_t kDerivedValuesDone = 0x2;
-constexpr std::int32_t kStepMarker = 0x300;
+constexpr std::int32_t kSchemaChangesDone = ZelMigrator::kSchemaChangesDone;
+constexpr std::int32_t kDerivedValuesDone = ZelMigrator::kDerivedValuesDone;
 
 constexpr const char* kUserIdKey = "RTDatabaseUserID";
 constexpr const char* kPasswordKey = "RTDatabasePassword";
@@ -472,60 +470,4 @@ int zelzmRunDriver(int argc, const char* const* argv) {
     ZEL_TRACE(0, 0x2, kComponent, "main", "Run ended by exception: " << CurrentExceptionText());
     return 1;
   }
-}
-
-// ---------------------------------------------------------------------------------------
-// The migration engine.
-
-ZelMigrator::ZelMigrator(ZelMsgStreamMirror* mirror, ZelMigDBLayer* dbLayer)
-    : _pMirror(mirror),
-      _lMigSourceLevel(0),
-      _bError(false),
-      _bContinueOnError(false),
-      _bCreateTableSpaces(true),
-      _pDBLayer(dbLayer) {}
-
-void ZelMigrator::showMigrationState(const ZelString& levelText, std::int32_t migStep) {
-  ZelTraceScope trace(__FILE__, __LINE__, "ZelMigrator::showMigrationState", 3, kComponent);
-  if (migStep != 0 && (migStep & kStepMarker) != kStepMarker) {
-    _pMirror->Message(30435);
-    _bError = true;
-    return;
-  }
-  _pMirror->Message(30436, levelText);
-  if (migStep == 0) {
-    _pMirror->Message(30437);
-    return;
-  }
-  if ((migStep & kSchemaChangesDone) != 0) _pMirror->Message(30438);
-  _pMirror->Message((migStep & kDerivedValuesDone) != 0 ? 30439 : 30440);
-  _pMirror->Message(30442);
-}
-
-// The version record and the schema changes are not part of this build; no database is
-// ever connected (see zelzmdbl), and should one be, every step fails rather than claim
-// work it did not do.
-namespace {
-void NotInThisBuild(ZelMigrator& migrator, const char* function) {
-  ZEL_TRACE(0, 0x2, kComponent, function, "not available in this build");
-  migrator._bError = true;
-}
-}  // namespace
-
-void ZelMigrator::getRTDBVersion(std::int32_t&, std::int32_t&, std::int32_t&, std::int32_t&) {
-  NotInThisBuild(*this, "ZelMigrator::getRTDBVersion");
-}
-
-void ZelMigrator::updateRTDBVersion(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
-  if (!_bError) NotInThisBuild(*this, "ZelMigrator::updateRTDBVersion");
-}
-
-void ZelMigrator::performSchemaChanges() {
-  if (!_bError) NotInThisBuild(*this, "ZelMigrator::performSchemaChanges");
-}
-
-void ZelMigrator::lockTables() {}
-
-void ZelMigrator::calculateDerivedValues() {
-  if (!_bError) NotInThisBuild(*this, "ZelMigrator::calculateDerivedValues");
 }
