@@ -50,19 +50,20 @@ class ZelConverter {
     std::uint16_t _ccsid;
   };
 
-  // A CCSID of 0 stands for the operating system's code page (call GetCurrentOSCodePage
-  // first). 932 is converted as 942. Throws InvalidCodePage or ZelOSException when ICU
-  // cannot open the pair.
+  // A CCSID of 0 stands for the operating system's code page; 932 is converted as 942.
   ZelConverter(std::uint16_t sourceCcsid, std::uint16_t targetCcsid);
 
   // Converts length bytes into target[0 .. targetSize) and returns the bytes written,
   // a closing shift-in byte included. hidden keeps the text out of the trace.
-  std::uint32_t Convert(const char* source, std::uint32_t length, char* target,
-                        std::uint32_t targetSize, bool hidden = false);
-  // These allocate out with room for three bytes per input byte.
-  std::uint32_t Convert(const ZelString& in, ZelString& out, bool hidden = false);
-  std::uint32_t Convert(const char* in, std::uint32_t length, ZelString& out, bool hidden = false);
-  std::uint32_t Convert(const ZelString& in, char* target, std::uint32_t targetSize,
+  // The pair's ICU converters are opened by the first conversion that needs them:
+  // InvalidCodePage (or ZelOSException) comes from there, never for an empty input.
+  // Also throws InsufficientBufferSize and InvalidInputString.
+  unsigned long Convert(const char* source, unsigned long length, char* target,
+                        unsigned long targetSize, bool hidden = false);
+  // These two make out a new string with room for three bytes per input byte.
+  unsigned long Convert(const ZelString& in, ZelString& out, bool hidden = false);
+  unsigned long Convert(const char* in, unsigned long length, ZelString& out, bool hidden = false);
+  unsigned long Convert(const ZelString& in, char* target, unsigned long targetSize,
                         bool hidden = false);
 
   std::uint16_t SourceCcsid() const { return _sourceCcsid; }
@@ -79,10 +80,13 @@ class ZelConverter {
   // "UCS-2", "UTF-8", "HALVARD-037", "HALVARD-850", "HALVARD13488".
   static std::string CodePageName(std::uint16_t ccsid);
 
+  // A CCSID written in decimal digits only, 0 to 65535.
+  static bool ParseCcsid(const char* text, std::uint16_t& ccsid);
+
  private:
   std::uint16_t _sourceCcsid;
   std::uint16_t _targetCcsid;
-  std::int32_t _index;  // entry of the descriptor array; -1 when no conversion is needed
+  std::int32_t _index;  // entry of the descriptor array; -1 while none is needed or opened
   bool _bConvert;
 };
 

@@ -1,0 +1,58 @@
+// zelcodepage: shows the code pages the kernel uses, or converts standard input.
+//
+//   zelcodepage                          local and console output code page
+//   zelcodepage [-hidden] SOURCE TARGET  standard input from CCSID SOURCE to TARGET
+//                                        (0 is the local code page; -hidden keeps the
+//                                        text out of the trace)
+// Exit codes: 0 done, 1 conversion failed, 2 usage.
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "zelkcpc.hpp"
+
+namespace {
+
+int Usage() {
+  std::cerr << "usage: zelcodepage [[-hidden] SOURCE TARGET]\n";
+  return 2;
+}
+
+void ShowCodePage(const char* what, std::uint16_t ccsid) {
+  std::cout << what << ": " << ccsid << " (" << ZelConverter::CodePageName(ccsid) << ")\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  if (argc == 1) {
+    ShowCodePage("Local code page", ZelConverter::GetCurrentOSCodePage());
+    ShowCodePage("Console output code page", ZelConverter::GetConsoleOutputCodePage());
+    return 0;
+  }
+  int arg = 1;
+  const bool hidden = std::strcmp(argv[arg], "-hidden") == 0;
+  if (hidden) ++arg;
+  std::uint16_t source = 0;
+  std::uint16_t target = 0;
+  if (argc - arg != 2 || !ZelConverter::ParseCcsid(argv[arg], source) ||
+      !ZelConverter::ParseCcsid(argv[arg + 1], target)) {
+    return Usage();
+  }
+  ZelConverter::GetCurrentOSCodePage();
+  const std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+  try {
+    ZelConverter converter(source, target);
+    ZelString output;
+    const unsigned long length = converter.Convert(input.data(), input.size(), output, hidden);
+    std::fwrite(static_cast<const char*>(output), 1, length, stdout);
+  } catch (const ZelException& e) {
+    std::cerr << e.FullText() << "\n";
+    return 1;
+  }
+  return 0;
+}

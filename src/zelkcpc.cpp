@@ -1,0 +1,272 @@
+// ZelConverter: input -> UTF-16 -> output through the cached ICU pair of its code pages.
+#include "zelkcpc.hpp"
+
+#include <algorithm>
+#include <clocale>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <ostream>
+
+#include <unicode/ucnv.h>
+
+#include "zelkcpca.hpp"
+#include "zelkcpcs.hpp"
+#include "zelkdbg.hpp"
+#include "zelktrc.hpp"
+
+namespace {
+
+constexpr unsigned long kGeneral = 0x40;
+constexpr unsigned long kKernel = 0x1;
+constexpr const char* kConvertFunction = "ZelConverter::Convert";
+constexpr unsigned long kTracedBytes = 100;
+// ICU counts in int32_t and the UTF-16 buffer holds two units per input byte.
+constexpr unsigned long kMaxLength = INT32_MAX / 2;
+
+std::uint16_t s_osCodePage = 0;
+
+// Windows' Japanese and Chinese code pages, as the CCSIDs of their ICU tables.
+std::uint16_t OSCodePageCcsid(std::uint16_t codePage) {
+  if (codePage == 932) return 943;
+  if (codePage == 936) return 1386;
+  return codePage;
+}
+
+std::uint16_t ConverterCcsid(std::uint16_t ccsid) {
+  if (ccsid == 0) return ZelConverter::GetCurrentOSCodePage();
+  return ccsid == 932 ? 942 : ccsid;
+}
+
+void TraceInput(const char* source, unsigned long length, std::uint16_t sourceCcsid,
+                std::uint16_t targetCcsid, bool hidden) {
+  const std::string from = ZelConverter::CodePageName(sourceCcsid);
+  const std::string to = ZelConverter::CodePageName(targetCcsid);
+  if (hidden) {
+    ZEL_TRACE(33, kGeneral, kKernel, kConvertFunction,
+              "Convert hidden string " << " from source code page " << from
+                                       << " to target code page " << to);
+    return;
+  }
+  const unsigned long shown = std::min(length, kTracedBytes);
+  ZEL_TRACE(33, kGeneral, kKernel, kConvertFunction,
+            "Convert string (hex: " << ZelBinary(source, shown).ToHex()
+                                    << ") from source code page " << from
+                                    << " to target code page " << to);
+  // In an encoding with shift states the raw bytes would disturb the trace file's text.
+  if (std::mblen(nullptr, 0) == 0) {
+    ZEL_TRACE(33, kGeneral, kKernel, kConvertFunction,
+              "Readable string: \"" << std::string(source, shown) << "\".");
+  }
+}
+
+// Ends a double-byte run of a stateful target: the converter, flushed without input,
+// yields the shift-in byte when it was left in double-byte mode. Returns the bytes appended.
+unsigned long AppendShiftIn(UConverter* pTarget, std::uint16_t sourceCcsid,
+                            std::uint16_t targetCcsid, char* free, unsigned long freeSize) {
+  UErrorCode status = U_ZERO_ERROR;
+  if (ucnv_getCCSID(pTarget, &status) == 1200) return 0;
+
+  static const UChar kNoInput[2] = {0, 0};
+  char scratch[4] = {0, 0, 0, 0};
+  char* next = scratch;
+  const UChar* input = kNoInput;
+  status = U_ZERO_ERROR;
+  ucnv_fromUnicode(pTarget, &next, scratch + sizeof scratch, &input, kNoInput, nullptr, true,
+                   &status);
+  ucnv_resetFromUnicode(pTarget);
+  if (U_FAILURE(status)) {
+    ZEL_TRACE(0, kGeneral, kKernel, kConvertFunction,
+              "Exception when adjusting SO/SI state of the string from code page "
+                  << ZelConverter::CodePageName(sourceCcsid) << " to code page "
+                  << ZelConverter::CodePageName(targetCcsid));
+    zelkThrow(ZelOSException(ZEL_ORIGIN(kConvertFunction), "icu", 4, status));
+  }
+  const long x_outBytesUsed = next - scratch;
+  ZEL_ASSERT(x_outBytesUsed < 4);
+  if (scratch[0] == 0) return 0;
+  if (freeSize == 0) {
+    ZEL_TRACE(0, kGeneral, kKernel, kConvertFunction, "Could not append SI to the string");
+    return 0;
+  }
+  *free = scratch[0];
+  return 1;
+}
+
+}  // namespace
+
+// --- exceptions ---
+
+ZelConverter::InsufficientBufferSize::InsufficientBufferSize(const ZelOrigin& origin)
+    : ZelIntException(origin) {}
+
+void ZelConverter::InsufficientBufferSize::PrintOn(std::ostream& os) const {
+  os << "InsufficientBufferSize for codepage conversion";
+}
+
+ZelConverter::InvalidCodePage::InvalidCodePage(const ZelOrigin& origin, std::uint16_t sourceCcsid,
+                                               std::uint16_t targetCcsid)
+    : ZelIntException(origin), _sourceCcsid(sourceCcsid), _targetCcsid(targetCcsid) {}
+
+void ZelConverter::InvalidCodePage::PrintOn(std::ostream& os) const {
+  os << "InvalidCodePage: " << "No conversion from codepage " << CodePageName(_sourceCcsid)
+     << " to codepage " << CodePageName(_targetCcsid) << " possible";
+}
+
+ZelConverter::InvalidInputString::InvalidInputString(const ZelOrigin& origin,
+                                                     const ZelString& text,
+                                                     std::uint32_t position, std::uint16_t ccsid)
+    : ZelIntException(origin), _text(text), _ulPosition(position), _ccsid(ccsid) {}
+
+void ZelConverter::InvalidInputString::PrintOn(std::ostream& os) const {
+  os << "InvalidInputString: " << "Invalid character in string " << _text
+     << " at byte position " << _ulPosition << " with codepage " << CodePageName(_ccsid);
+}
+
+// --- code pages ---
+
+std::string ZelConverter::CodePageName(std::uint16_t ccsid) {
+  if (ccsid == 1200) return "UCS-2";
+  if (ccsid == 1208) return "UTF-8";
+  if (ccsid < 10000) return (ccsid < 100 ? "HALVARD-0" : "HALVARD-") + std::to_string(ccsid);
+  return "HALVARD" + std::to_string(ccsid);
+}
+
+bool ZelConverter::ParseCcsid(const char* text, std::uint16_t& ccsid) {
+  if (text == nullptr || *text == '\0') return false;
+  unsigned long value = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    value = value * 10 + static_cast<unsigned long>(*p - '0');
+    if (value > 65535) return false;
+  }
+  ccsid = static_cast<std::uint16_t>(value);
+  return true;
+}
+
+std::uint16_t ZelConverter::GetCurrentOSCodePage() {
+  if (s_osCodePage != 0) return s_osCodePage;
+  std::setlocale(LC_ALL, "");
+  const std::uint16_t codePage = OSCodePageCcsid(ZelOSGetACP());
+  ZEL_TRACE(3, kGeneral, kKernel, "ZelConverter::GetCurrentOSCodePage",
+            "Local Codepage=" << codePage << " or " << CodePageName(codePage));
+  s_osCodePage = codePage;
+  return codePage;
+}
+
+std::uint16_t ZelConverter::GetConsoleOutputCodePage() {
+  const char* value = std::getenv("ZEL_CONSOLE_CODEPAGE");
+  if (value != nullptr && *value != '\0') {
+    std::uint16_t ccsid = 0;
+    if (ParseCcsid(value, ccsid) && ccsid != 0) return ccsid;
+    ZEL_TRACE(0, kGeneral, kKernel, "ZelConverter::GetConsoleOutputCodePage",
+              "ZEL_CONSOLE_CODEPAGE=" << value
+                                      << " is no code page number; the local code page is used");
+  }
+  return GetCurrentOSCodePage();
+}
+
+// --- conversion ---
+
+ZelConverter::ZelConverter(std::uint16_t sourceCcsid, std::uint16_t targetCcsid)
+    : _sourceCcsid(ConverterCcsid(sourceCcsid)),
+      _targetCcsid(ConverterCcsid(targetCcsid)),
+      _index(-1),
+      _bConvert(_sourceCcsid != _targetCcsid) {}
+
+unsigned long ZelConverter::Convert(const char* source, unsigned long length, char* target,
+                                    unsigned long targetSize, bool hidden) {
+  if (length == 0) return 0;
+  ZEL_REQUIRE(source != nullptr);
+  ZEL_REQUIRE(target != nullptr);
+  if (!_bConvert) {
+    if (targetSize < length) {
+      zelkThrow(InsufficientBufferSize(ZEL_ORIGIN(kConvertFunction)));
+    }
+    std::memcpy(target, source, length);
+    return length;
+  }
+  ZEL_REQUIRE(length <= kMaxLength);
+  targetSize = std::min<unsigned long>(targetSize, INT32_MAX);
+  TraceInput(source, length, _sourceCcsid, _targetCcsid, hidden);
+
+  ZelIconvDescriptorArray& descriptors = ZelIconvDescriptorArray::Instance();
+  if (_index < 0) _index = descriptors.IconvDescriptorIndex(_sourceCcsid, _targetCcsid);
+  UConverter* pSource = descriptors.SourceConverter(_index);
+  UConverter* pTarget = descriptors.TargetConverter(_index);
+
+  // To UTF-16: no byte of any code page yields more than two units.
+  const std::unique_ptr<UChar[]> units(new UChar[2 * length]);
+  UChar* unitsEnd = units.get();
+  const char* consumed = source;
+  UErrorCode sourceStatus = U_ZERO_ERROR;
+  ucnv_toUnicode(pSource, &unitsEnd, units.get() + 2 * length, &consumed, source + length,
+                 nullptr, true, &sourceStatus);
+  char invalid[32];
+  std::int8_t invalidLength = sizeof invalid;
+  UErrorCode invalidStatus = U_ZERO_ERROR;
+  ucnv_getInvalidChars(pSource, invalid, &invalidLength, &invalidStatus);
+  ucnv_resetToUnicode(pSource);
+
+  // From UTF-16. A stateful EBCDIC target is not flushed here: its closing shift-in byte
+  // is appended below only where it fits, instead of failing the whole conversion.
+  char* written = target;
+  UErrorCode targetStatus = U_ZERO_ERROR;
+  if (U_SUCCESS(sourceStatus)) {
+    const UChar* next = units.get();
+    const bool flush = ucnv_getType(pTarget) != UCNV_EBCDIC_STATEFUL;
+    ucnv_fromUnicode(pTarget, &written, target + targetSize, &next, unitsEnd, nullptr, flush,
+                     &targetStatus);
+  }
+  const unsigned long bytesWritten = static_cast<unsigned long>(written - target);
+
+  if (U_FAILURE(sourceStatus) || U_FAILURE(targetStatus)) {
+    // Whatever ICU still holds for the target would otherwise lead the next conversion.
+    ucnv_resetFromUnicode(pTarget);
+    ZEL_TRACE(0, kGeneral, kKernel, kConvertFunction,
+              "Source Codepage = " << CodePageName(_sourceCcsid));
+    ZEL_TRACE(0, kGeneral, kKernel, kConvertFunction,
+              "Target Codepage = " << CodePageName(_targetCcsid));
+    ZEL_TRACE(0, kGeneral, kKernel, kConvertFunction,
+              "ICU Error src   = " << u_errorName(sourceStatus));
+    ZEL_TRACE(0, kGeneral, kKernel, kConvertFunction,
+              "ICU Error tgt   = " << u_errorName(targetStatus));
+    const ZelOrigin origin = ZEL_ORIGIN(kConvertFunction);
+    if (sourceStatus == U_BUFFER_OVERFLOW_ERROR || targetStatus == U_BUFFER_OVERFLOW_ERROR) {
+      zelkThrow(InsufficientBufferSize(origin));
+    }
+    if (sourceStatus == U_ILLEGAL_ARGUMENT_ERROR || sourceStatus == U_INVALID_CHAR_FOUND ||
+        sourceStatus == U_ILLEGAL_CHAR_FOUND || sourceStatus == U_TRUNCATED_CHAR_FOUND) {
+      const long offset = (consumed - source) - (U_SUCCESS(invalidStatus) ? invalidLength : 0);
+      // A hidden text stays out of the exception, whose text goes into the trace.
+      const ZelString text = hidden ? ZelString() : ZelString(source, static_cast<long>(length));
+      zelkThrow(InvalidInputString(origin, text, static_cast<std::uint32_t>(std::max(offset, 0L) + 1),
+                                   _sourceCcsid));
+    }
+    if (U_FAILURE(sourceStatus)) {
+      zelkThrow(ZelOSException(origin, "icu_src", unitsEnd - units.get(), sourceStatus));
+    }
+    zelkThrow(ZelOSException(origin, "icu_tgt", static_cast<long>(bytesWritten), targetStatus));
+  }
+
+  return bytesWritten + AppendShiftIn(pTarget, _sourceCcsid, _targetCcsid, written,
+                                      targetSize - bytesWritten);
+}
+
+unsigned long ZelConverter::Convert(const char* in, unsigned long length, ZelString& out,
+                                    bool hidden) {
+  out = ZelString(3 * length);
+  const unsigned long written = Convert(in, length, out.MutableData(), 3 * length, hidden);
+  out.SetLength(written);
+  return written;
+}
+
+unsigned long ZelConverter::Convert(const ZelString& in, ZelString& out, bool hidden) {
+  return Convert(in, in.Length(), out, hidden);
+}
+
+unsigned long ZelConverter::Convert(const ZelString& in, char* target, unsigned long targetSize,
+                                    bool hidden) {
+  return Convert(in, in.Length(), target, targetSize, hidden);
+}
