@@ -21,7 +21,7 @@ for target in "$ZEL_ROOT"/build-fuzz/fuzz/*_fuzz; do
   seeds="$ZEL_ROOT/fuzz/corpus/$name"
   [ -d "$seeds" ] || seeds=""
   echo "fuzz: $name"
-  if ! "$target" -max_total_time="${ZEL_FUZZ_SECONDS:-10}" -print_final_stats=0 \
+  if ! LOCPATH="$ZEL_ROOT/build-fuzz/locale" "$target" -max_total_time="${ZEL_FUZZ_SECONDS:-10}" -print_final_stats=0 \
         "$corpus" $seeds >"$ZEL_ROOT/build-fuzz/$name.log" 2>&1; then
     tail -n 40 "$ZEL_ROOT/build-fuzz/$name.log"
     echo "fuzz: $name found a failure"

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <ostream>
 
 #include <unicode/ucnv.h>
@@ -22,8 +21,7 @@ constexpr unsigned long kGeneral = 0x40;
 constexpr unsigned long kKernel = 0x1;
 constexpr const char* kConvertFunction = "ZelConverter::Convert";
 constexpr unsigned long kTracedBytes = 100;
-// ICU counts in int32_t and the UTF-16 buffer holds two units per input byte.
-constexpr unsigned long kMaxLength = INT32_MAX / 2;
+constexpr int kPivotUnits = 1024;
 
 std::uint16_t s_osCodePage = 0;
 
@@ -41,6 +39,7 @@ std::uint16_t ConverterCcsid(std::uint16_t ccsid) {
 
 void TraceInput(const char* source, unsigned long length, std::uint16_t sourceCcsid,
                 std::uint16_t targetCcsid, bool hidden) {
+  if (!ZelTrace::IsOn(33, kGeneral, kKernel)) return;
   const std::string from = ZelConverter::CodePageName(sourceCcsid);
   const std::string to = ZelConverter::CodePageName(targetCcsid);
   if (hidden) {
@@ -64,16 +63,16 @@ void TraceInput(const char* source, unsigned long length, std::uint16_t sourceCc
 // Ends a double-byte run of a stateful target: the converter, flushed without input,
 // yields the shift-in byte when it was left in double-byte mode. Returns the bytes appended.
 unsigned long AppendShiftIn(UConverter* pTarget, std::uint16_t sourceCcsid,
-                            std::uint16_t targetCcsid, char* free, unsigned long freeSize) {
+                            std::uint16_t targetCcsid, char* end, unsigned long roomLeft) {
   UErrorCode status = U_ZERO_ERROR;
   if (ucnv_getCCSID(pTarget, &status) == 1200) return 0;
 
-  static const UChar kNoInput[2] = {0, 0};
+  static const UChar kNoInput = 0;  // an empty range: only the shift state is flushed
   char scratch[4] = {0, 0, 0, 0};
   char* next = scratch;
-  const UChar* input = kNoInput;
+  const UChar* input = &kNoInput;
   status = U_ZERO_ERROR;
-  ucnv_fromUnicode(pTarget, &next, scratch + sizeof scratch, &input, kNoInput, nullptr, true,
+  ucnv_fromUnicode(pTarget, &next, scratch + sizeof scratch, &input, &kNoInput, nullptr, true,
                    &status);
   ucnv_resetFromUnicode(pTarget);
   if (U_FAILURE(status)) {
@@ -83,15 +82,77 @@ unsigned long AppendShiftIn(UConverter* pTarget, std::uint16_t sourceCcsid,
                   << ZelConverter::CodePageName(targetCcsid));
     zelkThrow(ZelOSException(ZEL_ORIGIN(kConvertFunction), "icu", 4, status));
   }
-  const long x_outBytesUsed = next - scratch;
-  ZEL_ASSERT(x_outBytesUsed < 4);
+  const long scratchUsed = next - scratch;
+  ZEL_ASSERT(scratchUsed < 4);
   if (scratch[0] == 0) return 0;
-  if (freeSize == 0) {
+  if (roomLeft == 0) {
     ZEL_TRACE(0, kGeneral, kKernel, kConvertFunction, "Could not append SI to the string");
     return 0;
   }
-  *free = scratch[0];
+  *end = scratch[0];
   return 1;
+}
+
+// Statuses of undecodable input, as the source converter reports them.
+bool IsInputError(UErrorCode status) {
+  return status == U_ILLEGAL_ARGUMENT_ERROR || status == U_INVALID_CHAR_FOUND ||
+         status == U_TRUNCATED_CHAR_FOUND || status == U_ILLEGAL_CHAR_FOUND ||
+         status == U_ILLEGAL_ESCAPE_SEQUENCE || status == U_UNSUPPORTED_ESCAPE_SEQUENCE;
+}
+
+// The bytes of the offending input sequence, which ends where the source converter stopped.
+// Without a flush, input ending inside a character is still pending there: that is
+// truncated input too, and status says so from here on.
+std::int32_t InvalidInputLength(UConverter* pSource, UErrorCode& status) {
+  UErrorCode queryStatus = U_ZERO_ERROR;
+  if (U_SUCCESS(status)) {
+    const std::int32_t pending = ucnv_toUCountPending(pSource, &queryStatus);
+    if (U_FAILURE(queryStatus) || pending <= 0) return 0;
+    status = U_TRUNCATED_CHAR_FOUND;
+    return pending;
+  }
+  char invalid[32];
+  std::int8_t invalidLength = sizeof invalid;
+  ucnv_getInvalidChars(pSource, invalid, &invalidLength, &queryStatus);
+  return U_SUCCESS(queryStatus) ? invalidLength : 0;
+}
+
+struct ConversionFailure {
+  UErrorCode status;
+  const char* source;
+  unsigned long length;
+  const char* consumed;        // where the source converter stopped
+  std::int32_t invalidLength;  // bytes of the offending sequence before consumed
+  unsigned long bytesWritten;
+};
+
+[[noreturn]] void ThrowConversionFailure(const ConversionFailure& f, std::uint16_t sourceCcsid,
+                                         std::uint16_t targetCcsid, bool hidden) {
+  // An error that is not about the input belongs to the side that stopped short.
+  const bool sourceSide = IsInputError(f.status) || f.consumed < f.source + f.length;
+  ZEL_TRACE(0, kGeneral, kKernel, kConvertFunction,
+            "Source Codepage = " << ZelConverter::CodePageName(sourceCcsid));
+  ZEL_TRACE(0, kGeneral, kKernel, kConvertFunction,
+            "Target Codepage = " << ZelConverter::CodePageName(targetCcsid));
+  ZEL_TRACE(0, kGeneral, kKernel, kConvertFunction,
+            "ICU Error src   = " << u_errorName(sourceSide ? f.status : U_ZERO_ERROR));
+  ZEL_TRACE(0, kGeneral, kKernel, kConvertFunction,
+            "ICU Error tgt   = " << u_errorName(sourceSide ? U_ZERO_ERROR : f.status));
+  const ZelOrigin origin = ZEL_ORIGIN(kConvertFunction);
+  if (f.status == U_BUFFER_OVERFLOW_ERROR) {
+    zelkThrow(ZelConverter::InsufficientBufferSize(origin));
+  }
+  if (IsInputError(f.status)) {
+    const long offset = std::max((f.consumed - f.source) - f.invalidLength, 0L);
+    // A hidden text stays out of the exception, whose text goes into the trace.
+    const ZelString text = hidden ? ZelString() : ZelString(f.source, static_cast<long>(f.length));
+    zelkThrow(ZelConverter::InvalidInputString(origin, text, static_cast<std::uint32_t>(offset + 1),
+                                               sourceCcsid));
+  }
+  if (sourceSide) {
+    zelkThrow(ZelOSException(origin, "icu_src", f.consumed - f.source, f.status));
+  }
+  zelkThrow(ZelOSException(origin, "icu_tgt", static_cast<long>(f.bytesWritten), f.status));
 }
 
 }  // namespace
@@ -187,7 +248,7 @@ unsigned long ZelConverter::Convert(const char* source, unsigned long length, ch
     std::memcpy(target, source, length);
     return length;
   }
-  ZEL_REQUIRE(length <= kMaxLength);
+  ZEL_REQUIRE(length <= static_cast<unsigned long>(INT32_MAX));
   targetSize = std::min<unsigned long>(targetSize, INT32_MAX);
   TraceInput(source, length, _sourceCcsid, _targetCcsid, hidden);
 
@@ -196,60 +257,28 @@ unsigned long ZelConverter::Convert(const char* source, unsigned long length, ch
   UConverter* pSource = descriptors.SourceConverter(_index);
   UConverter* pTarget = descriptors.TargetConverter(_index);
 
-  // To UTF-16: no byte of any code page yields more than two units.
-  const std::unique_ptr<UChar[]> units(new UChar[2 * length]);
-  UChar* unitsEnd = units.get();
+  // To UTF-16 and on to the target in one pass through a small pivot, which ICU skips
+  // where it can (UTF-8 to double-byte code pages). Both converters start from their
+  // initial state, whatever a failed conversion left in them. A stateful EBCDIC target is
+  // not flushed: its closing shift-in byte is appended below only where it fits, instead
+  // of failing the whole conversion.
+  const bool flush = ucnv_getType(pTarget) != UCNV_EBCDIC_STATEFUL;
+  UChar pivot[kPivotUnits];
+  UChar* pivotSource = pivot;
+  UChar* pivotTarget = pivot;
+  char* written = target;
   const char* consumed = source;
-  UErrorCode sourceStatus = U_ZERO_ERROR;
-  ucnv_toUnicode(pSource, &unitsEnd, units.get() + 2 * length, &consumed, source + length,
-                 nullptr, true, &sourceStatus);
-  char invalid[32];
-  std::int8_t invalidLength = sizeof invalid;
-  UErrorCode invalidStatus = U_ZERO_ERROR;
-  ucnv_getInvalidChars(pSource, invalid, &invalidLength, &invalidStatus);
+  UErrorCode status = U_ZERO_ERROR;
+  ucnv_convertEx(pTarget, pSource, &written, target + targetSize, &consumed, source + length,
+                 pivot, &pivotSource, &pivotTarget, pivot + kPivotUnits, true, flush, &status);
+  const unsigned long bytesWritten = static_cast<unsigned long>(written - target);
+  const std::int32_t invalidLength = InvalidInputLength(pSource, status);
   ucnv_resetToUnicode(pSource);
 
-  // From UTF-16. A stateful EBCDIC target is not flushed here: its closing shift-in byte
-  // is appended below only where it fits, instead of failing the whole conversion.
-  char* written = target;
-  UErrorCode targetStatus = U_ZERO_ERROR;
-  if (U_SUCCESS(sourceStatus)) {
-    const UChar* next = units.get();
-    const bool flush = ucnv_getType(pTarget) != UCNV_EBCDIC_STATEFUL;
-    ucnv_fromUnicode(pTarget, &written, target + targetSize, &next, unitsEnd, nullptr, flush,
-                     &targetStatus);
+  if (U_FAILURE(status)) {
+    ConversionFailure failure{status, source, length, consumed, invalidLength, bytesWritten};
+    ThrowConversionFailure(failure, _sourceCcsid, _targetCcsid, hidden);
   }
-  const unsigned long bytesWritten = static_cast<unsigned long>(written - target);
-
-  if (U_FAILURE(sourceStatus) || U_FAILURE(targetStatus)) {
-    // Whatever ICU still holds for the target would otherwise lead the next conversion.
-    ucnv_resetFromUnicode(pTarget);
-    ZEL_TRACE(0, kGeneral, kKernel, kConvertFunction,
-              "Source Codepage = " << CodePageName(_sourceCcsid));
-    ZEL_TRACE(0, kGeneral, kKernel, kConvertFunction,
-              "Target Codepage = " << CodePageName(_targetCcsid));
-    ZEL_TRACE(0, kGeneral, kKernel, kConvertFunction,
-              "ICU Error src   = " << u_errorName(sourceStatus));
-    ZEL_TRACE(0, kGeneral, kKernel, kConvertFunction,
-              "ICU Error tgt   = " << u_errorName(targetStatus));
-    const ZelOrigin origin = ZEL_ORIGIN(kConvertFunction);
-    if (sourceStatus == U_BUFFER_OVERFLOW_ERROR || targetStatus == U_BUFFER_OVERFLOW_ERROR) {
-      zelkThrow(InsufficientBufferSize(origin));
-    }
-    if (sourceStatus == U_ILLEGAL_ARGUMENT_ERROR || sourceStatus == U_INVALID_CHAR_FOUND ||
-        sourceStatus == U_ILLEGAL_CHAR_FOUND || sourceStatus == U_TRUNCATED_CHAR_FOUND) {
-      const long offset = (consumed - source) - (U_SUCCESS(invalidStatus) ? invalidLength : 0);
-      // A hidden text stays out of the exception, whose text goes into the trace.
-      const ZelString text = hidden ? ZelString() : ZelString(source, static_cast<long>(length));
-      zelkThrow(InvalidInputString(origin, text, static_cast<std::uint32_t>(std::max(offset, 0L) + 1),
-                                   _sourceCcsid));
-    }
-    if (U_FAILURE(sourceStatus)) {
-      zelkThrow(ZelOSException(origin, "icu_src", unitsEnd - units.get(), sourceStatus));
-    }
-    zelkThrow(ZelOSException(origin, "icu_tgt", static_cast<long>(bytesWritten), targetStatus));
-  }
-
   return bytesWritten + AppendShiftIn(pTarget, _sourceCcsid, _targetCcsid, written,
                                       targetSize - bytesWritten);
 }

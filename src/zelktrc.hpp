@@ -1,8 +1,6 @@
-// zelktrc: the trace facility's interface.
-//
-// A record is written when its level does not exceed the configured level and
-// its category and component bits are both selected. Call sites test IsOn
-// first and format only records that will be written (ZEL_TRACE does that).
+// zelktrc: the trace facility. Records carry a level, a category bit and a component bit;
+// one is written when its level does not exceed the configured level and both bits are
+// selected by the configured masks. Settings come from ZelProfile::Setting.
 #ifndef ZELKTRC_HPP
 #define ZELKTRC_HPP
 
@@ -12,19 +10,35 @@
 
 class ZelTrace {
  public:
+  // Three comparisons, made at the call site before anything is formatted.
   static bool IsOn(unsigned long level, unsigned long category, unsigned long component) {
     return level <= _ulLevel && (category & _ulCategoryMask) != 0 &&
            (component & _ulComponentMask) != 0;
   }
+
+  // Writes one record (loading the settings first if they never were).
   static void Write(const char* file, long line, const char* function, unsigned long level,
                     unsigned long category, unsigned long component, const ZelString& text);
+
+  // The trace file name (settings loaded first if they never were).
   static ZelString FileName();
+
+  // (Re)reads the settings; closes the trace file, which the next record reopens.
   static void LoadSettings();
 
+  // The configured values, for diagnostics and tests.
+  static unsigned long Level() { return _ulLevel; }
+  static unsigned long CategoryMask() { return _ulCategoryMask; }
+  static unsigned long ComponentMask() { return _ulComponentMask; }
+  static bool IsLoaded();
+
  private:
-  static inline unsigned long _ulLevel = 0;
-  static inline unsigned long _ulCategoryMask = 0;
-  static inline unsigned long _ulComponentMask = 0;
+  friend struct ZelTraceExitGuard;
+  // Until the first load these hold the widest values, so the first guarded call site
+  // reaches Write, which loads the settings and then tests the record again.
+  static inline constinit unsigned long _ulLevel = ~0UL;
+  static inline constinit unsigned long _ulCategoryMask = ~0UL;
+  static inline constinit unsigned long _ulComponentMask = ~0UL;
 };
 
 // Writes " >entry" on construction and " <exit" on destruction (category 0x1).
@@ -44,7 +58,8 @@ class ZelTraceScope {
   unsigned long _ulComponent;
 };
 
-// ZEL_TRACE(5, 0x40, 0x1, "ZelX::Y", "value " << v);
+// Call-site form: nothing is formatted unless the record is written.
+//   ZEL_TRACE(5, 0x40, 0x1, "ZelX::Y", "value " << v);
 #define ZEL_TRACE(level, category, component, function, expr)                             \
   do {                                                                                     \
     if (ZelTrace::IsOn((level), (category), (component))) {                                \

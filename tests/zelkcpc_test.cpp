@@ -147,24 +147,26 @@ TEST(ZelConverterFailures, TooSmallTargetLeavesTheConverterClean) {
 
 TEST(ZelConverterFailures, InvalidInputNamesItsBytePosition) {
   struct Case {
-    std::uint16_t ccsid;
+    std::uint16_t source, target;
     std::string in;
     std::uint32_t position;
   };
   const std::vector<Case> cases = {
-      {1208, "AB\xFF" "C", 3},
-      {1208, "\xE6\x97\xA5\xFF", 4},   // a byte position, not a character count
-      {1208, "A\xE6\x97", 2},          // truncated at the end
-      {1386, "a\x81\x20", 2},          // no GBK trail byte
+      {1208, 1200, "AB\xFF" "C", 3},
+      {1208, 1200, "\xE6\x97\xA5\xFF", 4},  // a byte position, not a character count
+      {1208, 1386, "ab\xE6\x97\xA5\xC0z", 6},  // ICU's direct path from UTF-8
+      {1208, 1200, "A\xE6\x97", 2},          // truncated at the end
+      {1208, 930, "A\xE6\x97", 2},           // truncated, into a target left unflushed
+      {1386, 1200, "a\x81\x20", 2},          // no GBK trail byte
   };
   for (const auto& c : cases) {
-    ZelConverter converter(c.ccsid, 1200);
+    ZelConverter converter(c.source, c.target);
     try {
       Convert(converter, c.in, 64);
       ADD_FAILURE() << "no exception for position " << c.position;
     } catch (const ZelConverter::InvalidInputString& e) {
       EXPECT_EQ(e.Position(), c.position);
-      EXPECT_EQ(e.Ccsid(), c.ccsid);
+      EXPECT_EQ(e.Ccsid(), c.source);
       EXPECT_EQ(std::string(e.Text()), c.in);
     }
   }
@@ -274,6 +276,42 @@ TEST(ZelCodePageTool, ConvertsFromTheLocalCodePage) {
                        "with codepage HALVARD-1386, Origin="),
             std::string::npos)
       << r.err;
+}
+
+TEST(ZelConverterTrace, HiddenTextNeverReachesTheTrace) {
+  zeltest::TempDir dir;
+  ZelProcessOptions options;
+  options.env = {{"LC_ALL", "C.UTF-8"},
+                 {"ZEL_TRACE_CRITERIA", "33,0042,00000001"},
+                 {"ZEL_TRACE_FILE", (dir / "trc").string()},
+                 {"ZEL_REGISTRY_FILE", (dir / "none.reg").string()}};
+  options.input = "secret";
+  ZelProcessResult r = zeltest::RunBin("zelcodepage", {"-hidden", "0", "37"}, options);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "\xA2\x85\x83\x99\x85\xA3");
+  options.input = "secret\xFF";
+  r = zeltest::RunBin("zelcodepage", {"-hidden", "0", "37"}, options);
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  options.input = "public";
+  r = zeltest::RunBin("zelcodepage", {"0", "37"}, options);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+
+  const std::string trace = zeltest::ReadFile(dir / "trc.log");
+  EXPECT_NE(trace.find("Convert hidden string  from source code page UTF-8 to target code page "
+                       "HALVARD-037"),
+            std::string::npos)
+      << trace;
+  EXPECT_NE(trace.find("THROW_INT, InvalidInputString: Invalid character in string <null> at "
+                       "byte position 7 with codepage UTF-8"),
+            std::string::npos)
+      << trace;
+  EXPECT_EQ(trace.find("secret"), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("736563726574"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("Convert string (hex: 7075626C6963) from source code page UTF-8 to target "
+                       "code page HALVARD-037"),
+            std::string::npos)
+      << trace;
+  EXPECT_NE(trace.find("Readable string: \"public\"."), std::string::npos) << trace;
 }
 
 }  // namespace

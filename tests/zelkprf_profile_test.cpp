@@ -6,6 +6,7 @@
 #include "zelkprfimpl.hpp"
 #include "zelkprftest.hpp"
 #include "zelksys.hpp"
+#include "zelktrc.hpp"
 
 namespace {
 
@@ -239,6 +240,58 @@ TEST(ZelSys, SetEnvSetsReplacesAndRemoves) {
   EXPECT_TRUE(GetEnv("ZEL_TEST_VAR").IsNull());
   EXPECT_THROW(GetEnv(ZelString()), ZelAssertionException);
   EXPECT_THROW(SetEnv(ZelString(), "x"), ZelAssertionException);
+}
+
+}  // namespace
+
+namespace {
+
+// Trace settings come from the current configuration's profile; every test leaves them off.
+class ProfileTraceTest : public ProfileTest {
+ protected:
+  void TearDown() override {
+    SetEnv("ZEL_TRACE_CRITERIA", "0,0000,00000000");
+    ZelTrace::LoadSettings();
+    SetEnv("ZEL_TRACE_CRITERIA", ZelString());
+    SetEnv("ZEL_TRACE_FILE", ZelString());
+    ProfileTest::TearDown();
+  }
+  std::string TraceBase() const { return (Tmp() / "trc").string(); }
+  std::string TraceText() const { return zeltest::ReadFile(Tmp() / "trc.log"); }
+};
+
+TEST_F(ProfileTraceTest, SettingTheConfigurationReloadsTheTraceSettings) {
+  Write(kRootSection + "\\Configuration\\PROD]\n\"ZEL_TRACE_CRITERIA\"=\"9,FFFF,00000001\"\n"
+        "\"ZEL_TRACE_FILE\"=\"" + TraceBase() + "\"\n" +
+        kRootSection + "\\Configuration\\QA]\n\"ZEL_TRACE_CRITERIA\"=\"0,0000,00000000\"\n");
+  ZelProfile::CurrentConfig("prod");
+  EXPECT_TRUE(ZelTrace::IsOn(9, 0x40, 0x1));
+  EXPECT_EQ(ZelProfile::Language(), ZelString("enu"));
+  EXPECT_NE(TraceText().find("No Language info found in installation profile! Setting default (enu)."),
+            std::string::npos);
+  ZelProfile::CurrentConfig("QA");
+  EXPECT_FALSE(ZelTrace::IsOn(9, 0x40, 0x1));
+}
+
+TEST_F(ProfileTraceTest, TraceNamesTheRootAndTheMalformedLine) {
+  SetEnv("ZEL_TRACE_CRITERIA", "9,FFFF,00000001");
+  SetEnv("ZEL_TRACE_FILE", TraceBase().c_str());
+  ZelTrace::LoadSettings();
+  ZelProfile::ResetProcessState();   // the root was computed while the settings loaded
+  Write(kRootSection + "\\Configuration\\PROD]\n\"A\"=\"ok\"\n\"B\"=hex:zz\n");
+  EXPECT_THROW(ZelProfile("PROD"), ZelOSException);
+  const std::string trace = TraceText();
+  EXPECT_NE(trace.find("Registry key used: Software\\Halvard\\Orvane\\3.2"), std::string::npos)
+      << trace;
+  EXPECT_NE(trace.find("registry.reg' is corrupt: line 5: bad hex byte"), std::string::npos)
+      << trace;
+  EXPECT_NE(trace.find("THROW_INT, ZelOSException, ServiceName=RegOpenKeyEx("), std::string::npos)
+      << trace;
+
+  Write(kRootSection + "\\Configuration\\PROD]\n");
+  EXPECT_TRUE(ZelProfile("PROD").Get("Missing").IsNull());
+  EXPECT_NE(TraceText().find("RegQueryValueEx() , RetCode = 2 , ReasonCode = 0 , key = 'Missing'"),
+            std::string::npos);
 }
 
 }  // namespace
