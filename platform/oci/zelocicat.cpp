@@ -1,0 +1,302 @@
+// zelocicat: a database directory and its catalog.
+#include "zelocicat.hpp"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "zelocierr.hpp"
+#include "zelocifmt.hpp"
+
+namespace zeloci {
+
+namespace {
+
+const char* const kCatalogFile = "catalog.db";
+const int kIterations = 20000;
+const size_t kSaltBytes = 16;
+const size_t kHashBytes = 32;
+
+const char* const kCatalogSchema =
+    "CREATE TABLE zel_info(key TEXT PRIMARY KEY, value TEXT);"
+    "CREATE TABLE zel_users(id INTEGER PRIMARY KEY, name TEXT UNIQUE NOT NULL, salt BLOB NOT NULL,"
+    " hash BLOB NOT NULL, iterations INTEGER NOT NULL, sysdba INTEGER NOT NULL DEFAULT 0,"
+    " dba INTEGER NOT NULL DEFAULT 0, created TEXT);"
+    "CREATE TABLE zel_tablespaces(name TEXT PRIMARY KEY, created TEXT);"
+    "CREATE TABLE zel_datafiles(file_id INTEGER PRIMARY KEY, tablespace TEXT NOT NULL,"
+    " file_name TEXT NOT NULL, bytes INTEGER, autoextensible TEXT);"
+    "CREATE TABLE zel_types(owner TEXT, name TEXT, spec TEXT, body TEXT, attributes TEXT,"
+    " methods TEXT, PRIMARY KEY(owner, name));"
+    "CREATE TABLE zel_segments(owner TEXT, name TEXT, kind TEXT, tablespace TEXT,"
+    " PRIMARY KEY(owner, name));"
+    "INSERT INTO zel_info VALUES('format', '1');";
+
+std::string Hash(const std::string& password, const std::string& salt, int iterations) {
+  unsigned char out[kHashBytes];
+  if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
+                        reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
+                        iterations, EVP_sha256(), kHashBytes, out) != 1)
+    throw Ora(600, "pbkdf2");
+  return std::string(reinterpret_cast<char*>(out), kHashBytes);
+}
+
+std::string NewSalt() {
+  unsigned char salt[kSaltBytes];
+  if (RAND_bytes(salt, kSaltBytes) != 1) throw Ora(600, "random");
+  return std::string(reinterpret_cast<char*>(salt), kSaltBytes);
+}
+
+// A prepared statement that is finalised on every path.
+class Stmt {
+ public:
+  Stmt(sqlite3* db, const std::string& sql) : _db(db) {
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &_s, nullptr);
+    if (rc != SQLITE_OK) ThrowEngineError(db, rc);
+  }
+  ~Stmt() { sqlite3_finalize(_s); }
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+  void Bind(int i, const std::string& v) { sqlite3_bind_text(_s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
+  void BindBlob(int i, const std::string& v) { sqlite3_bind_blob(_s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
+  void BindInt(int i, int64_t v) { sqlite3_bind_int64(_s, i, v); }
+  bool Step() {
+    int rc = sqlite3_step(_s);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    ThrowEngineError(_db, rc);
+  }
+  std::string Text(int i) {
+    const void* p = sqlite3_column_blob(_s, i);
+    return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(_s, i))) : std::string();
+  }
+  int64_t Int(int i) { return sqlite3_column_int64(_s, i); }
+
+ private:
+  sqlite3* _db;
+  sqlite3_stmt* _s = nullptr;
+};
+
+std::vector<std::string> Split(const std::string& s) {
+  std::vector<std::string> out;
+  size_t b = 0;
+  while (b < s.size()) {
+    size_t e = s.find('\n', b);
+    if (e == std::string::npos) e = s.size();
+    out.push_back(s.substr(b, e - b));
+    b = e + 1;
+  }
+  return out;
+}
+
+std::string Join(const std::vector<std::string>& v) {
+  std::string s;
+  for (const std::string& x : v) s += (s.empty() ? "" : "\n") + x;
+  return s;
+}
+
+}  // namespace
+
+void ThrowEngineError(sqlite3* db, int rc) {
+  int primary = rc & 0xFF;
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) throw Ora(54);
+  if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) throw Ora(1578, sqlite3_errmsg(db));
+  if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL || primary == SQLITE_READONLY)
+    throw Ora(1115, sqlite3_errmsg(db));
+  throw Ora(600, sqlite3_errmsg(db));
+}
+
+void ExecInternal(sqlite3* db, const std::string& sql, const std::vector<std::string>& params) {
+  Stmt s(db, sql);
+  for (size_t i = 0; i < params.size(); ++i) s.Bind(static_cast<int>(i + 1), params[i]);
+  while (s.Step()) {
+  }
+}
+
+std::string ResolveServiceName(const std::string& name) {
+  if (name.empty()) return {};
+  if (name.find('/') != std::string::npos) return name;
+  const char* home = std::getenv("ZEL_DB_HOME");
+  std::string base = home && *home ? home : "/var/lib/orvane/db";
+  return base + "/" + name;
+}
+
+bool IsDatabase(const std::string& dir) {
+  std::error_code ec;
+  return !dir.empty() && std::filesystem::is_regular_file(std::filesystem::path(dir) / kCatalogFile, ec);
+}
+
+void CreateSchemaFile(const std::string& dir, int64_t userId) {
+  sqlite3* schema = nullptr;
+  std::string file = (std::filesystem::path(dir) / Catalog::SchemaFile(userId)).string();
+  int rc = sqlite3_open_v2(file.c_str(), &schema, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(schema, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+  std::string msg = schema ? sqlite3_errmsg(schema) : "out of memory";
+  sqlite3_close(schema);
+  if (rc != SQLITE_OK) throw Ora(1115, msg);
+}
+
+void CreateDatabase(const std::string& dir, const std::string& sysPassword) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (dir.empty() || IsDatabase(dir)) throw Ora(1501);
+  fs::create_directories(dir, ec);
+  if (ec || !fs::is_directory(dir)) throw Ora(1501);
+  const std::string catalog = (fs::path(dir) / kCatalogFile).string();
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(catalog.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close(db);
+    throw Ora(1501);
+  }
+  try {
+    ExecInternal(db, "BEGIN IMMEDIATE");
+    char* err = nullptr;
+    if (sqlite3_exec(db, kCatalogSchema, nullptr, nullptr, &err) != SQLITE_OK) {
+      sqlite3_free(err);
+      throw Ora(1501);
+    }
+    Catalog cat(db);
+    UserRecord sys = cat.AddUser("SYS", sysPassword);
+    cat.Grant("SYS", true, true);
+    for (const char* ts : {"SYSTEM", "USERS", "TEMP"})
+      cat.AddTablespace(ts, (fs::path(dir) / (std::string(ts) + "01.dbf")).string(), 0, false);
+    ExecInternal(db, "COMMIT");
+    CreateSchemaFile(dir, sys.id);
+  } catch (...) {
+    sqlite3_close(db);
+    fs::remove(catalog, ec);
+    throw;
+  }
+  sqlite3_close(db);
+}
+
+std::string Catalog::SchemaFile(int64_t userId) { return "schema_" + std::to_string(userId) + ".db"; }
+
+std::optional<UserRecord> Catalog::FindUser(const std::string& name) {
+  Stmt s(_db, "SELECT id, name, sysdba, dba FROM main.zel_users WHERE name = ?1");
+  s.Bind(1, name);
+  if (!s.Step()) return std::nullopt;
+  return UserRecord{s.Int(0), s.Text(1), s.Int(2) != 0, s.Int(3) != 0};
+}
+
+std::vector<UserRecord> Catalog::Users() {
+  std::vector<UserRecord> out;
+  Stmt s(_db, "SELECT id, name, sysdba, dba FROM main.zel_users ORDER BY id");
+  while (s.Step()) out.push_back({s.Int(0), s.Text(1), s.Int(2) != 0, s.Int(3) != 0});
+  return out;
+}
+
+bool Catalog::CheckPassword(const std::string& user, const std::string& password) {
+  Stmt s(_db, "SELECT salt, hash, iterations FROM main.zel_users WHERE name = ?1");
+  s.Bind(1, user);
+  // An unknown user costs as much as a known one, so timing tells nothing.
+  std::string salt = std::string(kSaltBytes, '\0'), hash(kHashBytes, '\0');
+  int iterations = kIterations;
+  bool known = s.Step();
+  if (known) {
+    salt = s.Text(0);
+    hash = s.Text(1);
+    iterations = static_cast<int>(s.Int(2));
+  }
+  std::string actual = Hash(password, salt, iterations);
+  return known && actual.size() == hash.size() && CRYPTO_memcmp(actual.data(), hash.data(), hash.size()) == 0;
+}
+
+UserRecord Catalog::AddUser(const std::string& name, const std::string& password) {
+  std::string salt = NewSalt();
+  Stmt s(_db, "INSERT INTO main.zel_users(name, salt, hash, iterations, created) VALUES(?1, ?2, ?3, ?4, ?5)");
+  s.Bind(1, name);
+  s.BindBlob(2, salt);
+  s.BindBlob(3, Hash(password, salt, kIterations));
+  s.BindInt(4, kIterations);
+  s.Bind(5, StoreDate(Now()));
+  s.Step();
+  return UserRecord{sqlite3_last_insert_rowid(_db), name, false, false};
+}
+
+void Catalog::SetPassword(const std::string& name, const std::string& password) {
+  std::string salt = NewSalt();
+  Stmt s(_db, "UPDATE main.zel_users SET salt = ?2, hash = ?3, iterations = ?4 WHERE name = ?1");
+  s.Bind(1, name);
+  s.BindBlob(2, salt);
+  s.BindBlob(3, Hash(password, salt, kIterations));
+  s.BindInt(4, kIterations);
+  s.Step();
+}
+
+void Catalog::Grant(const std::string& name, bool sysdba, bool dba) {
+  Stmt s(_db, "UPDATE main.zel_users SET sysdba = max(sysdba, ?2), dba = max(dba, ?3) WHERE name = ?1");
+  s.Bind(1, name);
+  s.BindInt(2, sysdba);
+  s.BindInt(3, dba);
+  s.Step();
+}
+
+bool Catalog::TablespaceExists(const std::string& name) {
+  Stmt s(_db, "SELECT 1 FROM main.zel_tablespaces WHERE name = ?1");
+  s.Bind(1, name);
+  return s.Step();
+}
+
+void Catalog::AddTablespace(const std::string& name, const std::string& fileName, int64_t bytes, bool autoextend) {
+  ExecInternal(_db, "INSERT INTO main.zel_tablespaces(name, created) VALUES(?1, ?2)", {name, StoreDate(Now())});
+  AddDataFile(name, fileName, bytes, autoextend);
+}
+
+bool Catalog::TablespaceHasSegments(const std::string& name) {
+  Stmt s(_db, "SELECT 1 FROM main.zel_segments WHERE tablespace = ?1");
+  s.Bind(1, name);
+  return s.Step();
+}
+
+void Catalog::AddDataFile(const std::string& name, const std::string& fileName, int64_t bytes, bool autoextend) {
+  Stmt s(_db, "INSERT INTO main.zel_datafiles(tablespace, file_name, bytes, autoextensible) VALUES(?1, ?2, ?3, ?4)");
+  s.Bind(1, name);
+  s.Bind(2, fileName);
+  s.BindInt(3, bytes);
+  s.Bind(4, autoextend ? "YES" : "NO");
+  s.Step();
+}
+
+void Catalog::DropTablespace(const std::string& name) {
+  ExecInternal(_db, "DELETE FROM main.zel_datafiles WHERE tablespace = ?1", {name});
+  ExecInternal(_db, "DELETE FROM main.zel_tablespaces WHERE name = ?1", {name});
+}
+
+void Catalog::SetSegment(const std::string& owner, const std::string& name, const std::string& kind,
+                         const std::string& tablespace) {
+  ExecInternal(_db, "INSERT OR REPLACE INTO main.zel_segments VALUES(?1, ?2, ?3, ?4)", {owner, name, kind, tablespace});
+}
+
+void Catalog::DropSegment(const std::string& owner, const std::string& name) {
+  ExecInternal(_db, "DELETE FROM main.zel_segments WHERE owner = ?1 AND name = ?2", {owner, name});
+}
+
+std::optional<Catalog::TypeRecord> Catalog::FindType(const std::string& owner, const std::string& name) {
+  Stmt s(_db, "SELECT spec, body, attributes, methods FROM main.zel_types WHERE owner = ?1 AND name = ?2");
+  s.Bind(1, owner);
+  s.Bind(2, name);
+  if (!s.Step()) return std::nullopt;
+  TypeRecord t;
+  t.owner = owner;
+  t.name = name;
+  t.spec = s.Text(0);
+  t.body = s.Text(1);
+  t.attributes = Split(s.Text(2));
+  t.methods = Split(s.Text(3));
+  return t;
+}
+
+void Catalog::SaveType(const TypeRecord& t) {
+  ExecInternal(_db, "INSERT OR REPLACE INTO main.zel_types VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
+               {t.owner, t.name, t.spec, t.body, Join(t.attributes), Join(t.methods)});
+}
+
+void Catalog::DropType(const std::string& owner, const std::string& name) {
+  ExecInternal(_db, "DELETE FROM main.zel_types WHERE owner = ?1 AND name = ?2", {owner, name});
+}
+
+}  // namespace zeloci

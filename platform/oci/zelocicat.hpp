@@ -1,0 +1,83 @@
+// zelocicat: a database directory and its catalog.
+//
+// Layout of a database directory:
+//   catalog.db        users (salted PBKDF2-HMAC-SHA256 hashes, SYSDBA and DBA privileges),
+//                     tablespaces and their data file names, object types, segments
+//   schema_<id>.db    one file per user: that user's tables, views and indexes
+#ifndef ZELOCICAT_HPP
+#define ZELOCICAT_HPP
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zeloci {
+
+// The directory of a net service name; empty when the name is empty.
+std::string ResolveServiceName(const std::string& name);
+
+// True when dir holds a catalog.
+bool IsDatabase(const std::string& dir);
+
+// Creates the empty schema file of a new user. Throws OraError 1115.
+void CreateSchemaFile(const std::string& dir, int64_t userId);
+
+// Creates a database with the user SYS (SYSDBA, DBA). Throws OraError 1501.
+void CreateDatabase(const std::string& dir, const std::string& sysPassword);
+
+struct UserRecord {
+  int64_t id = 0;
+  std::string name;
+  bool sysdba = false;
+  bool dba = false;
+};
+
+// Small helpers over a connection whose main database is the catalog.
+// Every one throws OraError on an engine failure.
+class Catalog {
+ public:
+  explicit Catalog(sqlite3* db) : _db(db) {}
+
+  std::optional<UserRecord> FindUser(const std::string& name);
+  std::vector<UserRecord> Users();
+  bool CheckPassword(const std::string& user, const std::string& password);
+  // Inserts the user and returns the schema file to create (relative to the database directory).
+  UserRecord AddUser(const std::string& name, const std::string& password);
+  void SetPassword(const std::string& name, const std::string& password);
+  void Grant(const std::string& name, bool sysdba, bool dba);
+
+  bool TablespaceExists(const std::string& name);
+  void AddTablespace(const std::string& name, const std::string& fileName, int64_t bytes, bool autoextend);
+  void AddDataFile(const std::string& tablespace, const std::string& fileName, int64_t bytes, bool autoextend);
+  void DropTablespace(const std::string& name);
+  bool TablespaceHasSegments(const std::string& name);
+  void SetSegment(const std::string& owner, const std::string& name, const std::string& kind,
+                  const std::string& tablespace);
+  void DropSegment(const std::string& owner, const std::string& name);
+
+  struct TypeRecord {
+    std::string owner, name, spec, body;
+    std::vector<std::string> attributes;  // "NAME TYPE", in order
+    std::vector<std::string> methods;     // method names declared in the spec
+  };
+  std::optional<TypeRecord> FindType(const std::string& owner, const std::string& name);
+  void SaveType(const TypeRecord& t);
+  void DropType(const std::string& owner, const std::string& name);
+
+  static std::string SchemaFile(int64_t userId);
+
+ private:
+  sqlite3* _db;
+};
+
+// Runs one internal statement with text parameters; throws OraError on failure.
+void ExecInternal(sqlite3* db, const std::string& sql, const std::vector<std::string>& params = {});
+// Maps an engine failure to the Oracle error a user sees.
+[[noreturn]] void ThrowEngineError(sqlite3* db, int rc);
+
+}  // namespace zeloci
+
+#endif

@@ -1,0 +1,42 @@
+// zelocifmt: Oracle DATE values and the TO_CHAR / TO_DATE / TO_NUMBER format models.
+// A DATE is stored as the text "YYYY-MM-DD HH24:MI:SS".
+#ifndef ZELOCIFMT_HPP
+#define ZELOCIFMT_HPP
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zeloci {
+
+struct DateTime {
+  int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
+// Seconds since 0001-01-01 00:00:00, and back.
+int64_t ToSeconds(const DateTime& d);
+DateTime FromSeconds(int64_t seconds);
+
+// The stored text form of a DATE, and its strict parser (nullopt when not that form).
+std::string StoreDate(const DateTime& d);
+std::optional<DateTime> ParseStoredDate(const std::string& text);
+
+// TO_DATE(text, format); an empty format means the session default 'DD-MON-RR'.
+// Throws OraError (1858, 1861, 1830, 1840, 1843, 1847, 1850, 1851, 1852, 1821).
+DateTime ToDate(const std::string& text, const std::string& format);
+
+// TO_CHAR(date, format). Throws OraError 1821 for an unknown format element.
+std::string DateToChar(const DateTime& d, const std::string& format);
+
+// TO_CHAR(number, format) with the digits 0 and 9, '.', ',' and the FM prefix.
+std::string NumberToChar(double value, const std::string& format);
+
+// TO_NUMBER(text): throws OraError 1722 when text is not a number.
+double ToNumber(const std::string& text);
+
+// The current local date and time.
+DateTime Now();
+
+}  // namespace zeloci
+
+#endif

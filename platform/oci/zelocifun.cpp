@@ -1,0 +1,291 @@
+// zelocifun: the Oracle SQL functions and TIMESTAMP_WF methods as SQLite functions.
+#include "zelocifun.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <set>
+
+#include "zelocierr.hpp"
+#include "zelocifmt.hpp"
+#include "zelocitwf.hpp"
+
+namespace zeloci {
+
+namespace {
+
+using Body = void (*)(sqlite3_context*, int, sqlite3_value**);
+
+std::optional<std::string> Text(sqlite3_value* v) {
+  if (sqlite3_value_type(v) == SQLITE_NULL) return std::nullopt;
+  const unsigned char* t = sqlite3_value_text(v);
+  return std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_value_bytes(v)));
+}
+
+bool IsNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+
+// Oracle has no empty strings: an empty result is NULL.
+void ResultText(sqlite3_context* ctx, const std::string& s) {
+  if (s.empty())
+    sqlite3_result_null(ctx);
+  else
+    sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+void ResultNumber(sqlite3_context* ctx, double v) {
+  if (std::floor(v) == v && std::fabs(v) < 9.2e18)
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(v));
+  else
+    sqlite3_result_double(ctx, v);
+}
+
+double Number(sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return static_cast<double>(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    default: return ToNumber(*Text(v));
+  }
+}
+
+DateTime DateArg(sqlite3_value* v) {
+  std::optional<DateTime> d = ParseStoredDate(*Text(v));
+  if (!d) throw Ora(932);
+  return *d;
+}
+
+TimestampWf TwfArg(sqlite3_value* v) {
+  std::optional<TimestampWf> t = TwfParse(*Text(v));
+  if (!t) throw Ora(932);
+  return *t;
+}
+
+// Runs a function body and turns an Oracle error into the SQL error of the call.
+template <typename F>
+void Guard(sqlite3_context* ctx, F&& f) {
+  try {
+    f();
+  } catch (const OraError& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, OraMessage(600, e.what()).c_str(), -1);
+  }
+}
+
+void Nvl(sqlite3_context* ctx, int, sqlite3_value** a) { sqlite3_result_value(ctx, IsNull(a[0]) ? a[1] : a[0]); }
+
+void Decode(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  for (int i = 1; i + 1 < n; i += 2) {
+    bool match = (IsNull(a[0]) && IsNull(a[i])) ||
+                 (!IsNull(a[0]) && !IsNull(a[i]) && *Text(a[0]) == *Text(a[i]));
+    if (match) return sqlite3_result_value(ctx, a[i + 1]);
+  }
+  if (n % 2 == 0) return sqlite3_result_value(ctx, a[n - 1]);
+  sqlite3_result_null(ctx);
+}
+
+void ToChar(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0]) || (n == 2 && IsNull(a[1]))) return sqlite3_result_null(ctx);
+    int type = sqlite3_value_type(a[0]);
+    if (n == 1) {
+      if (type == SQLITE_FLOAT) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.15g", sqlite3_value_double(a[0]));
+        return ResultText(ctx, buf);
+      }
+      return ResultText(ctx, *Text(a[0]));
+    }
+    std::string format = *Text(a[1]);
+    if (type == SQLITE_TEXT) {
+      if (std::optional<DateTime> d = ParseStoredDate(*Text(a[0])))
+        return ResultText(ctx, DateToChar(*d, format));
+    }
+    ResultText(ctx, NumberToChar(Number(a[0]), format));
+  });
+}
+
+void ToDateFn(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0]) || (n == 2 && IsNull(a[1]))) return sqlite3_result_null(ctx);
+    ResultText(ctx, StoreDate(ToDate(*Text(a[0]), n == 2 ? *Text(a[1]) : std::string())));
+  });
+}
+
+void ToNumberFn(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0])) return sqlite3_result_null(ctx);
+    ResultNumber(ctx, Number(a[0]));
+  });
+}
+
+// SUBSTR and LENGTH count characters of UTF-8 text.
+std::vector<size_t> CharStarts(const std::string& s) {
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < s.size(); ++i)
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) starts.push_back(i);
+  return starts;
+}
+
+void Substr(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    for (int i = 0; i < n; ++i)
+      if (IsNull(a[i])) return sqlite3_result_null(ctx);
+    std::string s = *Text(a[0]);
+    std::vector<size_t> starts = CharStarts(s);
+    const int64_t count = static_cast<int64_t>(starts.size());
+    int64_t pos = static_cast<int64_t>(std::trunc(Number(a[1])));
+    if (pos == 0) pos = 1;
+    if (pos < 0) pos = count + pos + 1;
+    if (pos < 1 || pos > count) return sqlite3_result_null(ctx);
+    int64_t len = count - pos + 1;
+    if (n == 3) {
+      double l = std::trunc(Number(a[2]));
+      if (l < 1) return sqlite3_result_null(ctx);
+      if (l < static_cast<double>(len)) len = static_cast<int64_t>(l);
+    }
+    size_t from = starts[static_cast<size_t>(pos - 1)];
+    size_t to = pos - 1 + len < count ? starts[static_cast<size_t>(pos - 1 + len)] : s.size();
+    ResultText(ctx, s.substr(from, to - from));
+  });
+}
+
+void Length(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (IsNull(a[0])) return sqlite3_result_null(ctx);
+  std::string s = *Text(a[0]);
+  if (s.empty()) return sqlite3_result_null(ctx);
+  sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(CharStarts(s).size()));
+}
+
+void Sysdate(sqlite3_context* ctx, int, sqlite3_value**) {
+  Guard(ctx, [&] { ResultText(ctx, StoreDate(Now())); });
+}
+
+// Column checks: a DATE or TIMESTAMP_WF column accepts only its stored form.
+void CheckDate(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (!IsNull(a[0]) && (sqlite3_value_type(a[0]) != SQLITE_TEXT || !ParseStoredDate(*Text(a[0]))))
+      throw Ora(1861);
+    sqlite3_result_int(ctx, 1);
+  });
+}
+
+void CheckTwf(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (!IsNull(a[0]) && (sqlite3_value_type(a[0]) != SQLITE_TEXT || !TwfParse(*Text(a[0]))))
+      throw Ora(932);
+    sqlite3_result_int(ctx, 1);
+  });
+}
+
+// ZEL_CHECK_LEN(value, maximum bytes, column): VARCHAR2, CHAR and RAW limits.
+void CheckLen(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (!IsNull(a[0])) {
+      int64_t actual = sqlite3_value_bytes(a[0]);
+      int64_t maximum = sqlite3_value_int64(a[1]);
+      if (actual > maximum)
+        throw Ora(12899, *Text(a[2]) + " (actual: " + std::to_string(actual) + ", maximum: " +
+                             std::to_string(maximum) + ")");
+    }
+    sqlite3_result_int(ctx, 1);
+  });
+}
+
+void TwfNew(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0]) && IsNull(a[1])) return sqlite3_result_null(ctx);
+    if (IsNull(a[0]) || IsNull(a[1])) throw Ora(932);
+    ResultText(ctx, TwfText(TwfMake(DateArg(a[0]), Number(a[1]))));
+  });
+}
+
+void TwfConstructFn(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    std::optional<TimestampWf> t = TwfConstruct(Text(a[0]));
+    if (!t) return sqlite3_result_null(ctx);
+    ResultText(ctx, TwfText(*t));
+  });
+}
+
+// Member functions: a NULL SELF (or argument) gives NULL.
+template <typename F>
+void Member(sqlite3_context* ctx, int n, sqlite3_value** a, F&& f) {
+  Guard(ctx, [&] {
+    for (int i = 0; i < n; ++i)
+      if (IsNull(a[i])) return sqlite3_result_null(ctx);
+    f(TwfArg(a[0]));
+  });
+}
+
+void TwfAsStringFn(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Member(ctx, n, a, [&](const TimestampWf& t) { ResultText(ctx, TwfAsString(t)); });
+}
+void TwfAsDateStringFn(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Member(ctx, n, a, [&](const TimestampWf& t) { ResultText(ctx, TwfAsDateString(t)); });
+}
+void TwfAddSecondsFn(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Member(ctx, n, a, [&](const TimestampWf& t) { ResultText(ctx, TwfText(TwfAddSeconds(t, Number(a[1])))); });
+}
+void TwfSubFn(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Member(ctx, n, a, [&](const TimestampWf& t) { sqlite3_result_int64(ctx, TwfSubTimestamp(t, TwfArg(a[1]))); });
+}
+void TwfCompareFn(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Member(ctx, n, a, [&](const TimestampWf& t) { sqlite3_result_int64(ctx, TwfCompare(t, TwfArg(a[1]))); });
+}
+
+struct Function {
+  const char* name;
+  int args;  // -1: any number
+  bool deterministic;
+  Body body;
+};
+
+const Function kFunctions[] = {
+    {"NVL", 2, true, Nvl},
+    {"DECODE", -1, true, Decode},
+    {"TO_CHAR", 1, true, ToChar},
+    {"TO_CHAR", 2, true, ToChar},
+    {"TO_DATE", 1, false, ToDateFn},
+    {"TO_DATE", 2, false, ToDateFn},
+    {"TO_NUMBER", 1, true, ToNumberFn},
+    {"SUBSTR", 2, true, Substr},
+    {"SUBSTR", 3, true, Substr},
+    {"LENGTH", 1, true, Length},
+    {"ZEL_SYSDATE", 0, false, Sysdate},
+    {"ZEL_CHECK_DATE", 1, true, CheckDate},
+    {"ZEL_CHECK_TWF", 1, true, CheckTwf},
+    {"ZEL_CHECK_LEN", 3, true, CheckLen},
+    {"ZEL_TWF_NEW", 2, true, TwfNew},
+    {"ZEL_TWF_CONSTRUCT", 1, true, TwfConstructFn},
+    {"ZEL_TWF_AS_STRING", 1, true, TwfAsStringFn},
+    {"ZEL_TWF_AS_DATE_STRING", 1, true, TwfAsDateStringFn},
+    {"ZEL_TWF_ADD_SECONDS", 2, true, TwfAddSecondsFn},
+    {"ZEL_TWF_SUB_TIMESTAMP_WF", 2, true, TwfSubFn},
+    {"ZEL_TWF_COMPARE", 2, true, TwfCompareFn},
+};
+
+// Built-in functions of the engine that behave as Oracle's of the same name.
+const char* const kBuiltins[] = {"COUNT", "SUM",  "AVG",   "MIN",  "MAX",  "ABS",   "UPPER",
+                                 "LOWER", "TRIM", "LTRIM", "RTRIM", "REPLACE", "ROUND", "COALESCE",
+                                 "INSTR", "FLOOR", "CEIL", "MOD", "LIKE", "POWER", "SIGN"};
+
+}  // namespace
+
+void RegisterFunctions(sqlite3* db) {
+  for (const Function& f : kFunctions) {
+    // None has side effects, so views and column checks may use them.
+    int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
+    sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.body, nullptr, nullptr, nullptr);
+  }
+}
+
+bool AllowedFunction(const std::string& upperName) {
+  for (const Function& f : kFunctions)
+    if (upperName == f.name) return true;
+  for (const char* b : kBuiltins)
+    if (upperName == b) return true;
+  return false;
+}
+
+}  // namespace zeloci

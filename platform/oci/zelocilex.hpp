@@ -1,0 +1,36 @@
+// zelocilex: splits Oracle SQL and PL/SQL text into tokens.
+#ifndef ZELOCILEX_HPP
+#define ZELOCILEX_HPP
+
+#include <string>
+#include <vector>
+
+namespace zeloci {
+
+enum class Tok {
+  Word,    // unquoted identifier or keyword; `up` holds it in upper case
+  Quoted,  // "quoted identifier"; `up` holds it as written
+  String,  // 'literal'; `up` holds the value with '' undone
+  Number,  // numeric literal
+  Op,      // punctuation and operators: ( ) , . ; + - * / || = <> != ^= < > <= >= :
+  End
+};
+
+struct Token {
+  Tok kind = Tok::End;
+  std::string up;
+  std::string raw; // the text as written (words only)
+  size_t pos = 0;  // byte offset in the statement text
+
+  bool is(const char* word) const { return (kind == Tok::Word || kind == Tok::Op) && up == word; }
+  bool isWord() const { return kind == Tok::Word; }
+  bool isName() const { return kind == Tok::Word || kind == Tok::Quoted; }
+};
+
+// Tokenises text; comments are dropped. The last token is always Tok::End.
+// Throws OraError 911 (invalid character) or 1756 (unterminated string).
+std::vector<Token> Lex(const std::string& text);
+
+}  // namespace zeloci
+
+#endif

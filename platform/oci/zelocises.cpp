@@ -1,0 +1,316 @@
+// zelocises: one database session over its own engine connection.
+#include "zelocises.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+
+#include "zelocierr.hpp"
+#include "zelocifault.hpp"
+#include "zelocifun.hpp"
+#include "zelocilex.hpp"
+
+namespace zeloci {
+
+namespace {
+
+// The engine allows this many attached schema files per connection.
+const int kMaxSchemas = 10;
+
+// Statement types of OCI_ATTR_STMT_TYPE.
+enum { kSelect = 1, kUpdate = 2, kDelete = 3, kInsert = 4, kCreate = 5, kDrop = 6, kAlter = 7 };
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
+
+// "A.B" of an engine message as Oracle prints a column: "A"."B".
+std::string OracleColumn(const std::string& dotted) {
+  std::string out = "\"";
+  for (char c : dotted) out += c == '.' ? std::string("\".\"") : std::string(1, c);
+  return out + "\"";
+}
+
+std::string After(const std::string& msg, const char* marker) {
+  size_t at = msg.find(marker);
+  return at == std::string::npos ? std::string() : msg.substr(at + std::strlen(marker));
+}
+
+}  // namespace
+
+std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string& userIn,
+                                       const std::string& password, bool sysdba) {
+  std::unique_ptr<Session> s(new Session());
+  s->_dir = dir;
+  const std::string catalogFile = (std::filesystem::path(dir) / "catalog.db").string();
+  int rc = sqlite3_open_v2(catalogFile.c_str(), &s->_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) throw Ora(12154);
+  s->_tx = Transaction(s->_db);
+  sqlite3_busy_timeout(s->_db, Transaction::LockWaitMs());
+  sqlite3_extended_result_codes(s->_db, 1);
+  sqlite3_db_config(s->_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(s->_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(s->_db, SQLITE_DBCONFIG_ENABLE_FKEY, 1, nullptr);
+  // A double-quoted name is always a name, never a string.
+  sqlite3_db_config(s->_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(s->_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  RegisterFunctions(s->_db);
+
+  // Oracle upper-cases a user name that is not quoted.
+  const std::string user = Upper(userIn);
+  Catalog cat(s->_db);
+  if (!cat.CheckPassword(user, password)) throw Ora(1017);
+  s->_user = *cat.FindUser(user);
+  if (sysdba && !s->_user.sysdba) throw Ora(1031);
+  s->_sysdba = sysdba;
+  s->_schema = sysdba ? "SYS" : s->_user.name;
+
+  // The session's own schema first, then the others while the engine allows.
+  std::vector<UserRecord> users = cat.Users();
+  std::stable_partition(users.begin(), users.end(), [&](const UserRecord& u) { return u.name == s->_schema; });
+  for (const UserRecord& u : users) {
+    if (static_cast<int>(s->_attached.size()) >= kMaxSchemas) break;
+    s->AttachSchema(u);
+  }
+  if (sysdba) {
+    ExecInternal(s->_db,
+                 "CREATE TEMP VIEW \"DBA_DATA_FILES\" AS SELECT file_name AS FILE_NAME, file_id AS FILE_ID,"
+                 " tablespace AS TABLESPACE_NAME, bytes AS BYTES, 'AVAILABLE' AS STATUS,"
+                 " autoextensible AS AUTOEXTENSIBLE FROM main.zel_datafiles");
+  }
+  sqlite3_set_authorizer(s->_db, &Session::Authorize, s.get());
+  return s;
+}
+
+Session::~Session() {
+  _tx.Rollback();
+  sqlite3_close_v2(_db);
+}
+
+void Session::AttachSchema(const UserRecord& user) {
+  const std::string file = (std::filesystem::path(_dir) / Catalog::SchemaFile(user.id)).string();
+  bool guard = _userSql;
+  _userSql = false;
+  ExecInternal(_db, "ATTACH DATABASE ?1 AS " + Quote(user.name), {file});
+  _userSql = guard;
+  _attached.push_back(user.name);
+}
+
+NameContext Session::Names() {
+  NameContext ctx;
+  ctx.schema = _schema;
+  ctx.anySchema = dba();
+  ctx.sysdba = _sysdba;
+  ctx.isSchema = [this](const std::string& owner) {
+    return std::find(_attached.begin(), _attached.end(), owner) != _attached.end();
+  };
+  ctx.findType = [this](const std::string& owner, const std::string& name) {
+    return catalog().FindType(owner, name);
+  };
+  return ctx;
+}
+
+int Session::Authorize(void* self, int action, const char* a, const char* b, const char* db, const char* view) {
+  Session* s = static_cast<Session*>(self);
+  // DDL reaches the engine only as text this library generated from validated names.
+  if (!s->_userSql || s->_ddl) return SQLITE_OK;
+  switch (action) {
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+    case SQLITE_PRAGMA:
+      s->_denied = "statement";
+      return SQLITE_DENY;
+    case SQLITE_FUNCTION:
+      if (b && AllowedFunction(Upper(b))) return SQLITE_OK;
+      s->_denied = std::string("function ") + (b ? b : "");
+      return SQLITE_DENY;
+    default:
+      break;
+  }
+  (void)a;
+  // The catalog is reachable only through the data dictionary views.
+  if (db && std::strcmp(db, "main") == 0 && !(view && std::strcmp(view, "DBA_DATA_FILES") == 0) &&
+      action != SQLITE_TRANSACTION && action != SQLITE_SAVEPOINT) {
+    s->_denied = "catalog";
+    return SQLITE_DENY;
+  }
+  return SQLITE_OK;
+}
+
+void Session::ThrowUserError(int rc) {
+  const std::string msg = sqlite3_errmsg(_db);
+  if (StartsWith(msg, "ORA-")) throw OraError(std::atoi(msg.c_str() + 4), msg);
+  const int primary = rc & 0xFF;
+  if (primary == SQLITE_AUTH || StartsWith(msg, "not authorized")) {
+    if (StartsWith(_denied, "function ")) throw Ora(904, OracleColumn(Upper(_denied.substr(9))));
+    if (_denied == "catalog") throw Ora(942);
+    throw Ora(1031);
+  }
+  if (primary == SQLITE_CONSTRAINT) {
+    if (rc == SQLITE_CONSTRAINT_NOTNULL) {
+      std::string col = _targetOwner + "." + After(msg, "failed: ");
+      throw Ora(1400, OracleColumn(col));
+    }
+    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+      throw Ora(1, _targetOwner + "." + After(msg, "failed: "));
+    if (rc == SQLITE_CONSTRAINT_FOREIGNKEY) throw Ora(2291);
+    throw Ora(2290);
+  }
+  if (StartsWith(msg, "no such table") || StartsWith(msg, "no such view")) throw Ora(942);
+  if (StartsWith(msg, "no such column: ")) throw Ora(904, OracleColumn(Upper(After(msg, "no such column: "))));
+  if (StartsWith(msg, "no such function: ")) throw Ora(904, OracleColumn(Upper(After(msg, "no such function: "))));
+  if (StartsWith(msg, "wrong number of arguments")) throw Ora(909);
+  if (msg.find("already exists") != std::string::npos || StartsWith(msg, "there is already")) throw Ora(955);
+  if (StartsWith(msg, "duplicate column name")) throw Ora(1430);
+  if (StartsWith(msg, "ambiguous column name")) throw Ora(918);
+  if (msg.find("misuse of aggregate") != std::string::npos) throw Ora(934);
+  if (msg.find("values were supplied") != std::string::npos || msg.find("values for") != std::string::npos) {
+    // "table T has N columns but M values were supplied" / "M values for N columns"
+    throw Ora(msg.find("values for") != std::string::npos &&
+                      std::atoi(msg.c_str()) > std::atoi(After(msg, "for ").c_str())
+                  ? 913
+                  : 947);
+  }
+  if (msg.find("cannot reference objects in database") != std::string::npos) throw Ora(3001);
+  if (msg.find("syntax error") != std::string::npos || msg.find("incomplete input") != std::string::npos)
+    throw Ora(900);
+  if (msg.find("NOT NULL column with default value NULL") != std::string::npos) throw Ora(1758);
+  ThrowEngineError(_db, rc);
+}
+
+void Session::RunUserSql(const std::string& sql, Result* result) {
+  _userSql = true;
+  _denied.clear();
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(_db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+  if (rc != SQLITE_OK) {
+    _userSql = false;
+    ThrowUserError(rc);
+  }
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(st, sqlite3_finalize);
+  if (result && result->query) {
+    for (int c = 0; c < sqlite3_column_count(st); ++c) result->columns.push_back(sqlite3_column_name(st, c));
+  }
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    if (!result) continue;
+    std::vector<Value> row(static_cast<size_t>(sqlite3_column_count(st)));
+    for (int c = 0; c < sqlite3_column_count(st); ++c) {
+      Value& v = row[static_cast<size_t>(c)];
+      switch (sqlite3_column_type(st, c)) {
+        case SQLITE_INTEGER: v.type = Value::Integer; v.i = sqlite3_column_int64(st, c); break;
+        case SQLITE_FLOAT: v.type = Value::Real; v.r = sqlite3_column_double(st, c); break;
+        case SQLITE_TEXT:
+          v.type = Value::Text;
+          v.s.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), static_cast<size_t>(sqlite3_column_bytes(st, c)));
+          if (v.s.empty()) v.type = Value::Null;  // Oracle has no empty strings
+          break;
+        case SQLITE_BLOB: {
+          v.type = Value::Blob;
+          const void* p = sqlite3_column_blob(st, c);
+          if (p) v.s.assign(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st, c)));
+          break;
+        }
+        default: break;
+      }
+    }
+    result->rows.push_back(std::move(row));
+  }
+  _userSql = false;
+  if (rc != SQLITE_DONE) ThrowUserError(rc);
+  if (result && !result->query) result->rowCount += sqlite3_changes(_db);
+}
+
+bool Session::ObjectExists(const std::string& owner, const std::string& name, const char* kind) {
+  if (std::find(_attached.begin(), _attached.end(), owner) == _attached.end()) return false;
+  sqlite3_stmt* st = nullptr;
+  std::string sql = "SELECT type FROM " + Quote(owner) + ".sqlite_schema WHERE name = ?1";
+  if (sqlite3_prepare_v2(_db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) ThrowEngineError(_db, sqlite3_errcode(_db));
+  sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+  bool found = false;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const char* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    if (!kind || (type && std::strcmp(type, kind) == 0)) found = true;
+  }
+  sqlite3_finalize(st);
+  return found;
+}
+
+Result Session::Execute(const std::string& sql) {
+  Result result;
+  Fault::BeforeStatement();
+  std::vector<Token> tokens = Lex(sql);
+  const Token& first = tokens[0];
+  if (first.kind == Tok::End) throw Ora(900);
+  auto finish = [&](size_t i) {
+    if (tokens[i].is(";")) throw Ora(911);
+    if (tokens[i].kind != Tok::End) throw Ora(933);
+  };
+  if (first.is("SELECT") || first.is("WITH") || first.is("(")) {
+    Translator tr(tokens, Names());
+    size_t i = 0;
+    std::string q = tr.Query(i);
+    finish(i);
+    result.query = true;
+    result.stmtType = kSelect;
+    if (tr.forUpdate()) _tx.Begin();
+    RunUserSql(q, &result);
+  } else if (first.is("INSERT") || first.is("UPDATE") || first.is("DELETE")) {
+    Translator tr(tokens, Names());
+    size_t i = 0;
+    std::string q = tr.Dml(i);
+    finish(i);
+    _targetOwner = tr.targetOwner();
+    _targetTable = tr.targetTable();
+    result.stmtType = first.is("INSERT") ? kInsert : first.is("UPDATE") ? kUpdate : kDelete;
+    _tx.Statement([&] { RunUserSql(q, &result); });
+  } else if (first.is("COMMIT") || first.is("ROLLBACK")) {
+    size_t i = 1;
+    if (tokens[i].is("WORK")) ++i;
+    if (tokens[i].is("TO")) throw Ora(3001);
+    finish(i);
+    if (first.is("COMMIT")) _tx.Commit();
+    else _tx.Rollback();
+  } else if (first.is("LOCK")) {
+    // LOCK TABLE t IN <mode> MODE [NOWAIT]: the whole database is write-locked by the transaction.
+    Translator tr(tokens, Names());
+    size_t i = 1;
+    tr.Expect(i, "TABLE", 905);
+    std::string owner, name;
+    tr.ObjectName(i, owner, name);
+    std::string ref = tr.TableRef(owner, name);
+    if (!ObjectExists(owner.empty() ? _schema : owner, name)) throw Ora(942);
+    tr.Expect(i, "IN", 905);
+    while (tokens[i].isWord() && !tokens[i].is("MODE")) ++i;
+    tr.Expect(i, "MODE", 905);
+    tr.Accept(i, "NOWAIT");
+    finish(i);
+    _tx.Begin();
+  } else if (first.is("CREATE") || first.is("ALTER") || first.is("DROP") || first.is("GRANT") ||
+             first.is("TRUNCATE")) {
+    result.stmtType = first.is("CREATE") ? kCreate : first.is("DROP") ? kDrop : kAlter;
+    _afterCommit.clear();
+    _ddl = true;
+    try {
+      _tx.Ddl([&] { RunDdl(*this, tokens, sql, result); });
+    } catch (...) {
+      _ddl = false;
+      throw;
+    }
+    _ddl = false;
+    std::vector<std::function<void()>> after;
+    after.swap(_afterCommit);
+    for (auto& f : after) f();
+  } else if (first.is("BEGIN") || first.is("DECLARE") || first.is("MERGE") || first.is("SAVEPOINT") ||
+             first.is("REVOKE") || first.is("COMMENT") || first.is("RENAME")) {
+    throw Ora(3001);
+  } else {
+    throw Ora(900);
+  }
+  return result;
+}
+
+}  // namespace zeloci

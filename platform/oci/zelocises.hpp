@@ -1,0 +1,92 @@
+// zelocises: one database session: its own engine connection with the catalog as
+// main database and every user's schema attached under the user's name.
+#ifndef ZELOCISES_HPP
+#define ZELOCISES_HPP
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "zelocicat.hpp"
+#include "zelocisql.hpp"
+#include "zelocitx.hpp"
+
+namespace zeloci {
+
+struct Value {
+  enum Type { Null, Integer, Real, Text, Blob } type = Null;
+  int64_t i = 0;
+  double r = 0;
+  std::string s;  // Text and Blob
+};
+
+struct Result {
+  bool query = false;
+  int stmtType = 0;                  // OCI_STMT_*
+  std::vector<std::string> columns;  // names as the query gives them
+  std::vector<std::vector<Value>> rows;
+  int64_t rowCount = 0;              // rows changed by DML
+};
+
+class Session {
+ public:
+  // Logs on: ORA-01017 for a wrong user or password, ORA-01031 for SYSDBA without the privilege.
+  static std::unique_ptr<Session> Open(const std::string& dir, const std::string& user,
+                                       const std::string& password, bool sysdba);
+  ~Session();  // rolls back what is still open
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Runs one Oracle statement. Throws OraError.
+  Result Execute(const std::string& sql);
+  void Commit() { _tx.Commit(); }
+  void Rollback() { _tx.Rollback(); }
+
+  const std::string& user() const { return _user.name; }
+  const std::string& schema() const { return _schema; }
+  bool sysdba() const { return _sysdba; }
+  bool dba() const { return _user.dba || _sysdba; }
+  const std::string& dir() const { return _dir; }
+  sqlite3* db() const { return _db; }
+  Catalog catalog() const { return Catalog(_db); }
+  Transaction& tx() { return _tx; }
+  NameContext Names();
+
+  // Runs engine SQL built from a user statement (authorizer on); rows go to result when given.
+  void RunUserSql(const std::string& sql, Result* result);
+  // True when an object (table, view or index) of that name exists in the schema.
+  bool ObjectExists(const std::string& owner, const std::string& name, const char* kind = nullptr);
+  // Attaches a schema created during this session (after its DDL has committed).
+  void AttachSchema(const UserRecord& user);
+  // Work to do once the running DDL has committed.
+  void AfterCommit(std::function<void()> f) { _afterCommit.push_back(std::move(f)); }
+
+ private:
+  Session() : _tx(nullptr) {}
+  static int Authorize(void* self, int action, const char* a, const char* b, const char* db, const char* view);
+  [[noreturn]] void ThrowUserError(int rc);
+
+  sqlite3* _db = nullptr;
+  Transaction _tx;
+  std::string _dir;
+  UserRecord _user;
+  std::string _schema;
+  bool _sysdba = false;
+  bool _userSql = false;           // the authorizer guards only user statements
+  bool _ddl = false;               // a DDL statement is running
+  std::string _denied;             // what the authorizer refused last
+  std::vector<std::string> _attached;
+  std::vector<std::function<void()>> _afterCommit;
+  std::string _targetOwner, _targetTable;
+};
+
+// The DDL statements (zelociddl.cpp): runs one, tokens from its text.
+void RunDdl(Session& session, const std::vector<Token>& tokens, const std::string& text, Result& result);
+
+}  // namespace zeloci
+
+#endif

@@ -1,0 +1,547 @@
+// zelocisql: translates Oracle queries, expressions and DML into the engine's SQL.
+#include "zelocisql.hpp"
+
+#include <algorithm>
+#include <map>
+
+#include "zelocierr.hpp"
+#include "zelocitwf.hpp"
+
+namespace zeloci {
+
+namespace {
+
+// Words that are never names in an expression.
+const std::set<std::string> kKeywords = {
+    "ALL",    "AND",   "ANY",     "AS",     "ASC",    "BETWEEN", "BY",     "CASE",  "CONNECT", "CROSS",
+    "DESC",   "DISTINCT", "ELSE", "END",    "ESCAPE", "EXISTS",  "FOR",    "FROM",  "FULL",    "GROUP",
+    "HAVING", "IN",    "INNER",   "INTERSECT", "INTO", "IS",     "JOIN",   "LEFT",  "LIKE",    "MINUS",
+    "NOT",    "NULL",  "NULLS",   "ON",     "OR",     "ORDER",   "OUTER",  "PRIOR", "RIGHT",   "SELECT",
+    "SET",    "SOME",  "START",   "THEN",   "UNION",  "UNIQUE",  "USING",  "VALUES", "WHEN",   "WHERE",
+    "WITH"};
+
+// Words that end an expression outside parentheses.
+const std::set<std::string> kClauseWords = {
+    "AS",    "ASC",  "CONNECT", "CROSS", "DESC",  "FOR",   "FROM",  "FULL",  "GROUP",
+    "HAVING", "INNER", "INTERSECT", "INTO", "JOIN", "LEFT", "MINUS", "NULLS", "ON",
+    "ORDER", "RIGHT", "START", "UNION", "USING", "WHERE", "SET", "VALUES"};
+
+// Data dictionary views, visible to SYSDBA sessions only.
+const std::set<std::string> kDictionaryViews = {"DBA_DATA_FILES"};
+
+enum Mode { kTop, kParen, kArg };
+
+bool IsKeyword(const Token& t) { return t.kind == Tok::Word && kKeywords.count(t.up) != 0; }
+
+std::string Literal(const std::string& value) {
+  if (value.empty()) return "NULL";  // Oracle has no empty strings
+  std::string out = "'";
+  for (char c : value) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string Join(const std::vector<std::string>& parts, const std::string& sep) {
+  std::string out;
+  for (size_t k = 0; k < parts.size(); ++k) out += (k ? sep : "") + parts[k];
+  return out;
+}
+
+}  // namespace
+
+std::string Quote(const std::string& name) {
+  if (name.size() > 30) throw Ora(972);
+  return "\"" + name + "\"";
+}
+
+std::string NameOf(const Token& t) { return t.up; }
+
+void Translator::Expect(size_t& i, const char* word, int error) const {
+  if (!At(i).is(word)) throw Ora(error);
+  ++i;
+}
+
+bool Translator::Accept(size_t& i, const char* word) const {
+  if (!At(i).is(word)) return false;
+  ++i;
+  return true;
+}
+
+std::string Translator::Name(size_t& i) const {
+  const Token& t = At(i);
+  if (t.kind == Tok::End) throw Ora(936);
+  if (!t.isName() || IsKeyword(t)) throw Ora(904, t.kind == Tok::End ? "" : "\"" + t.up + "\"");
+  ++i;
+  return NameOf(t);
+}
+
+void Translator::ObjectName(size_t& i, std::string& owner, std::string& name) {
+  owner.clear();
+  name = Name(i);
+  if (At(i).is(".")) {
+    ++i;
+    owner = name;
+    name = Name(i);
+  }
+}
+
+std::string Translator::TableRef(const std::string& ownerIn, const std::string& name) {
+  std::string owner = ownerIn;
+  if (kDictionaryViews.count(name) && (owner.empty() || owner == "SYS")) {
+    if (_ctx.sysdba) return "temp." + Quote(name);
+    if (!owner.empty()) throw Ora(942);
+  }
+  if (owner.empty()) owner = _ctx.schema;
+  if (!_ctx.isSchema(owner)) throw Ora(942);
+  if (owner != _ctx.schema && !_ctx.anySchema) throw Ora(942);
+  return Quote(owner) + "." + Quote(name);
+}
+
+bool Translator::StopsExpr(size_t i, int mode) const {
+  const Token& t = At(i);
+  if (t.kind == Tok::End || t.is(";") || t.is(")")) return true;
+  if (mode == kParen) return false;
+  if (t.is(",")) return true;
+  if (mode == kArg) return false;
+  return t.kind == Tok::Word && kClauseWords.count(t.up) != 0;
+}
+
+std::string Translator::Expr(size_t& i) {
+  std::string e = ExprRange(i, _t.size() - 1, nullptr, kTop);
+  if (e.empty()) throw Ora(936);
+  return e;
+}
+
+std::string Translator::ExprTo(size_t& i, size_t end) {
+  std::string e = ExprRange(i, end, nullptr, kTop);
+  if (e.empty() || i != end) throw Ora(e.empty() ? 936 : 933);
+  return e;
+}
+
+std::string Translator::ExprRange(size_t& i, size_t end, std::string* outerAlias, int mode) {
+  std::vector<std::string> out;
+  while (i < end && !StopsExpr(i, mode)) {
+    const Token& t = At(i);
+    if (t.is("(")) {
+      ++i;
+      if (At(i).is("SELECT") || At(i).is("WITH")) {
+        out.push_back("(" + Query(i) + ")");
+      } else {
+        std::string inner = ExprRange(i, end, outerAlias, kParen);
+        out.push_back("(" + inner + ")");
+      }
+      Expect(i, ")", 907);
+    } else if (t.is(",")) {
+      out.push_back(",");
+      ++i;
+    } else if (t.kind == Tok::String) {
+      out.push_back(Literal(t.up));
+      ++i;
+    } else if (t.kind == Tok::Number) {
+      out.push_back(t.up);
+      ++i;
+    } else if (t.kind == Tok::Op) {
+      if (t.up == ":") throw Ora(1008);
+      if (t.up == "@" || t.up == "%" || t.up == ":=") throw Ora(911);
+      out.push_back(t.up == "!=" || t.up == "^=" ? std::string("<>") : t.up);
+      ++i;
+    } else if (t.kind == Tok::Word && t.up == "SYSDATE" && !At(i + 1).is("(")) {
+      out.push_back("ZEL_SYSDATE()");
+      ++i;
+    } else if (t.kind == Tok::Word && t.up == "USER" && !At(i + 1).is("(") && !At(i + 1).is(".")) {
+      out.push_back(Literal(_ctx.schema));
+      ++i;
+    } else if (IsKeyword(t)) {
+      out.push_back(t.up);
+      ++i;
+    } else {
+      out.push_back(Chain(i, end, outerAlias));
+    }
+  }
+  return Join(out, " ");
+}
+
+std::string Translator::CallArgs(size_t& i, size_t end, const std::string& firstArg) {
+  // At '(' of a call: the arguments, with firstArg (the SELF of a member call) in front.
+  Expect(i, "(", 906);
+  std::vector<std::string> args;
+  if (!firstArg.empty()) args.push_back(firstArg);
+  if (!At(i).is(")")) {
+    while (true) {
+      std::string a = ExprRange(i, end, nullptr, kArg);
+      if (a.empty()) throw Ora(936);
+      args.push_back(a);
+      if (!Accept(i, ",")) break;
+    }
+  }
+  Expect(i, ")", 907);
+  _lastArgCount = args.size();
+  return "(" + Join(args, ", ") + ")";
+}
+
+std::string Translator::Chain(size_t& i, size_t end, std::string* outerAlias) {
+  std::vector<std::string> names{NameOf(At(i))};
+  ++i;
+  while (At(i).is(".") && (At(i + 1).isName() || At(i + 1).is("*"))) {
+    names.push_back(At(i + 1).up == "*" && At(i + 1).kind == Tok::Op ? "*" : NameOf(At(i + 1)));
+    i += 2;
+    if (names.back() == "*") break;
+  }
+  auto quoted = [](const std::vector<std::string>& parts) {
+    std::vector<std::string> q;
+    for (const std::string& p : parts) q.push_back(p == "*" ? p : Quote(p));
+    return Join(q, ".");
+  };
+  if (At(i).is("(") && At(i + 1).is("+") && At(i + 2).is(")")) {
+    if (!outerAlias) throw Ora(936);
+    if (names.size() < 2) throw Ora(3001);
+    const std::string& alias = names[names.size() - 2];
+    if (!outerAlias->empty() && *outerAlias != alias) throw Ora(1468);
+    *outerAlias = alias;
+    i += 3;
+    return quoted(names);
+  }
+  if (!At(i).is("(")) return quoted(names);
+
+  // A call: a function, a constructor, or a method of an object type.
+  if (names.size() == 1) {
+    if (std::optional<Catalog::TypeRecord> type = _ctx.findType(_ctx.schema, names[0])) {
+      if (type->name != "TIMESTAMP_WF") throw Ora(3001);
+      std::string args = CallArgs(i, end, "");
+      if (_lastArgCount != 2) throw Ora(909);
+      return "ZEL_TWF_NEW" + args;
+    }
+    return names[0] + CallArgs(i, end, "");
+  }
+  const std::string method = names.back();
+  std::vector<std::string> prefix(names.begin(), names.end() - 1);
+  std::optional<Catalog::TypeRecord> type;
+  if (prefix.size() == 1) type = _ctx.findType(_ctx.schema, prefix[0]);
+  if (prefix.size() == 2 && _ctx.isSchema(prefix[0])) type = _ctx.findType(prefix[0], prefix[1]);
+  if (type) {
+    if (std::find(type->methods.begin(), type->methods.end(), method) == type->methods.end())
+      throw Ora(904, quoted(names));
+    if (type->body.empty()) throw Ora(4067, type->owner + "." + type->name);
+    const TwfMethod* native = type->name == "TIMESTAMP_WF" ? FindTwfMethod(method) : nullptr;
+    if (!native) throw Ora(3001);
+    std::string args = CallArgs(i, end, "");
+    if (_lastArgCount != static_cast<size_t>(native->args + (native->isStatic ? 0 : 1))) throw Ora(909);
+    return native->sqlFunction + args;
+  }
+  // A member function called on a value: alias.column.METHOD(...).
+  const TwfMethod* native = FindTwfMethod(method);
+  std::optional<Catalog::TypeRecord> twf = _ctx.findType(_ctx.schema, "TIMESTAMP_WF");
+  if (!native || native->isStatic || !twf ||
+      std::find(twf->methods.begin(), twf->methods.end(), method) == twf->methods.end())
+    throw Ora(904, quoted(names));
+  if (twf->body.empty()) throw Ora(4067, twf->owner + "." + twf->name);
+  std::string args = CallArgs(i, end, quoted(prefix));
+  if (_lastArgCount != static_cast<size_t>(native->args + 1)) throw Ora(909);
+  return native->sqlFunction + args;
+}
+
+std::string Translator::Query(size_t& i) {
+  auto member = [&](size_t& k) {
+    if (At(k).is("(")) {
+      ++k;
+      std::string q = Query(k);
+      Expect(k, ")", 907);
+      return q;
+    }
+    if (At(k).is("WITH")) throw Ora(3001);
+    return Select(k);
+  };
+  std::string out = member(i);
+  while (true) {
+    if (Accept(i, "UNION")) {
+      out += Accept(i, "ALL") ? " UNION ALL " : " UNION ";
+    } else if (Accept(i, "MINUS")) {
+      out += " EXCEPT ";
+    } else if (Accept(i, "INTERSECT")) {
+      out += " INTERSECT ";
+    } else {
+      break;
+    }
+    out += member(i);
+  }
+  if (Accept(i, "ORDER")) {
+    Expect(i, "BY", 924);
+    std::vector<std::string> keys;
+    do {
+      std::string key = Expr(i);
+      if (Accept(i, "ASC")) key += " ASC";
+      else if (Accept(i, "DESC")) key += " DESC";
+      if (Accept(i, "NULLS")) {
+        if (Accept(i, "FIRST")) key += " NULLS FIRST";
+        else if (Accept(i, "LAST")) key += " NULLS LAST";
+        else throw Ora(933);
+      }
+      keys.push_back(key);
+    } while (Accept(i, ","));
+    out += " ORDER BY " + Join(keys, ", ");
+  }
+  if (Accept(i, "FOR")) {
+    Expect(i, "UPDATE", 933);
+    _forUpdate = true;
+    if (Accept(i, "OF")) {
+      do {
+        size_t k = i;
+        std::string o, n;
+        ObjectName(k, o, n);
+        if (At(k).is(".")) {
+          ++k;
+          Name(k);
+        }
+        i = k;
+      } while (Accept(i, ","));
+    }
+    if (Accept(i, "WAIT")) {
+      if (At(i).kind != Tok::Number) throw Ora(933);
+      ++i;
+    } else {
+      Accept(i, "NOWAIT");
+    }
+  }
+  return out;
+}
+
+std::string Translator::Select(size_t& i) {
+  Expect(i, "SELECT", 928);
+  std::string out = "SELECT ";
+  if (Accept(i, "DISTINCT") || Accept(i, "UNIQUE")) out += "DISTINCT ";
+  else Accept(i, "ALL");
+
+  std::vector<std::string> items;
+  do {
+    std::string item = Expr(i);
+    if (Accept(i, "AS")) {
+      // After AS any word is an alias, END included.
+      if (!At(i).isName()) throw Ora(923);
+      item += " AS " + Quote(NameOf(At(i++)));
+    } else if (At(i).isName() && !IsKeyword(At(i))) {
+      item += " AS " + Quote(Name(i));
+    }
+    items.push_back(item);
+  } while (Accept(i, ","));
+  out += Join(items, ", ");
+  if (!At(i).is("FROM")) throw Ora(923);
+  ++i;
+
+  struct Item {
+    std::string text, alias, join, on;
+  };
+  std::vector<Item> from;
+  bool ansi = false;
+  auto parseItem = [&](Item& item) {
+    if (At(i).is("(")) {
+      ++i;
+      item.text = "(" + Query(i) + ")";
+      Expect(i, ")", 907);
+    } else {
+      std::string owner, name;
+      ObjectName(i, owner, name);
+      item.text = TableRef(owner, name);
+      item.alias = name;
+    }
+    if (At(i).isName() && !IsKeyword(At(i))) {
+      item.alias = Name(i);
+      item.text += " " + Quote(item.alias);
+    }
+  };
+  Item first;
+  parseItem(first);
+  from.push_back(first);
+  while (true) {
+    Item item;
+    if (Accept(i, ",")) {
+      item.join = ",";
+    } else {
+      std::string kind;
+      if (Accept(i, "INNER")) kind = "INNER ";
+      else if (Accept(i, "LEFT")) kind = "LEFT ";
+      else if (Accept(i, "RIGHT")) kind = "RIGHT ";
+      else if (Accept(i, "FULL")) kind = "FULL ";
+      else if (Accept(i, "CROSS")) kind = "CROSS ";
+      if (!kind.empty() && kind != "INNER " && kind != "CROSS ") {
+        if (Accept(i, "OUTER")) kind += "OUTER ";
+      }
+      if (kind.empty() && !At(i).is("JOIN")) break;
+      Expect(i, "JOIN", 905);
+      item.join = kind + "JOIN";
+      ansi = true;
+    }
+    parseItem(item);
+    if (item.join != "," && Accept(i, "ON")) item.on = " ON " + Expr(i);
+    else if (item.join != "," && Accept(i, "USING")) {
+      Expect(i, "(", 906);
+      std::vector<std::string> cols;
+      do cols.push_back(Quote(Name(i)));
+      while (Accept(i, ","));
+      Expect(i, ")", 907);
+      item.on = " USING (" + Join(cols, ", ") + ")";
+    }
+    from.push_back(item);
+  }
+
+  // WHERE: split into top-level conjuncts so that (+) conditions can move into joins.
+  std::vector<std::string> plain;
+  std::map<std::string, std::vector<std::string>> outerConds;  // outer alias -> conditions
+  std::map<std::string, std::set<std::string>> outerRefs;       // outer alias -> aliases it needs
+  std::vector<std::string> outerOrder;
+  if (Accept(i, "WHERE")) {
+    size_t end = i;
+    int depth = 0;
+    while (At(end).kind != Tok::End && !At(end).is(";")) {
+      const Token& t = At(end);
+      if (t.is("(")) ++depth;
+      if (t.is(")")) {
+        if (depth == 0) break;
+        --depth;
+      }
+      if (depth == 0 && t.kind == Tok::Word &&
+          (t.up == "GROUP" || t.up == "HAVING" || t.up == "ORDER" || t.up == "UNION" || t.up == "MINUS" ||
+           t.up == "INTERSECT" || t.up == "CONNECT" || t.up == "START" || t.up == "FOR"))
+        break;
+      ++end;
+    }
+    std::vector<std::pair<size_t, size_t>> conjuncts;
+    size_t b = i;
+    depth = 0;
+    bool between = false;
+    for (size_t k = i; k < end; ++k) {
+      const Token& t = At(k);
+      if (t.is("(")) ++depth;
+      if (t.is(")")) --depth;
+      if (depth != 0) continue;
+      if (t.is("BETWEEN")) between = true;
+      if (t.is("AND")) {
+        if (between) {
+          between = false;
+          continue;
+        }
+        conjuncts.push_back({b, k});
+        b = k + 1;
+      }
+    }
+    conjuncts.push_back({b, end});
+    for (auto [cb, ce] : conjuncts) {
+      std::string alias;
+      size_t k = cb;
+      std::string cond = ExprRange(k, ce, &alias, kTop);
+      if (k != ce || cond.empty()) throw Ora(k < ce ? 933 : 936);
+      if (alias.empty()) {
+        plain.push_back(cond);
+        continue;
+      }
+      if (ansi) throw Ora(25156);
+      int d = 0;
+      for (size_t m = cb; m < ce; ++m) {
+        if (At(m).is("(")) ++d;
+        if (At(m).is(")")) --d;
+        if (d == 0 && (At(m).is("OR") || At(m).is("IN"))) throw Ora(1719);
+      }
+      if (outerConds.find(alias) == outerConds.end()) outerOrder.push_back(alias);
+      outerConds[alias].push_back(cond);
+      for (size_t m = cb; m + 1 < ce; ++m)
+        if (At(m).isName() && At(m + 1).is(".") && NameOf(At(m)) != alias) outerRefs[alias].insert(NameOf(At(m)));
+    }
+    i = end;
+  }
+
+  if (outerConds.empty()) {
+    out += " FROM " + from[0].text;
+    for (size_t k = 1; k < from.size(); ++k)
+      out += (from[k].join == "," ? ", " : " " + from[k].join + " ") + from[k].text + from[k].on;
+  } else {
+    // Inner tables first, then each outer-joined table once what its conditions name is placed.
+    std::set<std::string> aliases, placed;
+    for (const Item& it : from) aliases.insert(it.alias);
+    for (const std::string& a : outerOrder)
+      if (!aliases.count(a)) throw Ora(904, Quote(a));
+    std::vector<std::string> parts;
+    for (const Item& it : from) {
+      if (outerConds.count(it.alias)) continue;
+      parts.push_back((parts.empty() ? "" : ", ") + it.text);
+      placed.insert(it.alias);
+    }
+    if (parts.empty()) throw Ora(1416);
+    std::vector<std::string> pending = outerOrder;
+    while (!pending.empty()) {
+      auto ready = std::find_if(pending.begin(), pending.end(), [&](const std::string& a) {
+        for (const std::string& r : outerRefs[a])
+          if (aliases.count(r) && !placed.count(r)) return false;
+        return true;
+      });
+      if (ready == pending.end()) throw Ora(1416);
+      const Item& it = *std::find_if(from.begin(), from.end(), [&](const Item& x) { return x.alias == *ready; });
+      parts.push_back(" LEFT JOIN " + it.text + " ON " + Join(outerConds[*ready], " AND "));
+      placed.insert(*ready);
+      pending.erase(ready);
+    }
+    out += " FROM " + Join(parts, "");
+  }
+  if (!plain.empty()) out += " WHERE " + Join(plain, " AND ");
+
+  if (Accept(i, "GROUP")) {
+    Expect(i, "BY", 924);
+    std::vector<std::string> keys;
+    do keys.push_back(Expr(i));
+    while (Accept(i, ","));
+    out += " GROUP BY " + Join(keys, ", ");
+  }
+  if (Accept(i, "HAVING")) out += " HAVING " + Expr(i);
+  return out;
+}
+
+std::string Translator::Dml(size_t& i) {
+  std::string owner, name;
+  if (Accept(i, "INSERT")) {
+    Expect(i, "INTO", 925);
+    ObjectName(i, owner, name);
+    std::string out = "INSERT INTO " + TableRef(owner, name);
+    _targetOwner = owner.empty() ? _ctx.schema : owner;
+    _targetTable = name;
+    if (At(i).is("(") && !At(i + 1).is("SELECT")) {
+      ++i;
+      std::vector<std::string> cols;
+      do cols.push_back(Quote(Name(i)));
+      while (Accept(i, ","));
+      Expect(i, ")", 907);
+      out += " (" + Join(cols, ", ") + ")";
+    }
+    if (Accept(i, "VALUES")) {
+      Expect(i, "(", 906);
+      std::vector<std::string> values;
+      do values.push_back(Expr(i));
+      while (Accept(i, ","));
+      Expect(i, ")", 907);
+      return out + " VALUES (" + Join(values, ", ") + ")";
+    }
+    if (!At(i).is("SELECT") && !At(i).is("(")) throw Ora(926);
+    return out + " " + Query(i);
+  }
+  bool update = Accept(i, "UPDATE");
+  if (!update) {
+    Expect(i, "DELETE", 900);
+    Accept(i, "FROM");
+  }
+  ObjectName(i, owner, name);
+  _targetOwner = owner.empty() ? _ctx.schema : owner;
+  _targetTable = name;
+  std::string out = (update ? "UPDATE " : "DELETE FROM ") + TableRef(owner, name);
+  if (At(i).isName() && !IsKeyword(At(i))) out += " AS " + Quote(Name(i));
+  if (update) {
+    Expect(i, "SET", 971);
+    std::vector<std::string> sets;
+    do {
+      std::string column = Name(i);
+      while (Accept(i, ".")) column = Name(i);  // the engine takes the bare column name
+      Expect(i, "=", 927);
+      sets.push_back(Quote(column) + " = " + Expr(i));
+    } while (Accept(i, ","));
+    out += " SET " + Join(sets, ", ");
+  }
+  if (Accept(i, "WHERE")) out += " WHERE " + Expr(i);
+  return out;
+}
+
+}  // namespace zeloci

@@ -1,0 +1,76 @@
+// zelocisql: translates Oracle queries, expressions and DML into the engine's SQL.
+// Works on tokens, one clause at a time: names are resolved and quoted, Oracle
+// functions and TIMESTAMP_WF methods are mapped, (+) outer joins become LEFT JOINs.
+#ifndef ZELOCISQL_HPP
+#define ZELOCISQL_HPP
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "zelocicat.hpp"
+#include "zelocilex.hpp"
+
+namespace zeloci {
+
+// What the translator needs to know about the session.
+struct NameContext {
+  std::string schema;       // unqualified names belong to this schema
+  bool anySchema = false;   // DBA and SYSDBA sessions may use every schema
+  bool sysdba = false;      // the data dictionary views exist only here
+  std::function<bool(const std::string&)> isSchema;
+  std::function<std::optional<Catalog::TypeRecord>(const std::string&, const std::string&)> findType;
+};
+
+// "NAME" quoted for the engine; throws OraError 972 when longer than 30 bytes.
+std::string Quote(const std::string& name);
+
+// A name as a token gives it: unquoted words upper-cased, quoted ones as written.
+std::string NameOf(const Token& t);
+
+class Translator {
+ public:
+  Translator(const std::vector<Token>& tokens, const NameContext& ctx) : _t(tokens), _ctx(ctx) {}
+
+  // A whole query (with UNION / MINUS / INTERSECT and ORDER BY). Stops before ')' or the end.
+  std::string Query(size_t& i);
+  // One expression; stops at ',' (unless inside parentheses), ')' and clause keywords.
+  std::string Expr(size_t& i);
+  // One expression made of the tokens before end.
+  std::string ExprTo(size_t& i, size_t end);
+  // A table reference for reading or writing: "OWNER"."NAME". Throws 942.
+  std::string TableRef(const std::string& owner, const std::string& name);
+  // owner.name or name at i; owner is empty when not given.
+  void ObjectName(size_t& i, std::string& owner, std::string& name);
+  // INSERT, UPDATE, DELETE starting at i.
+  std::string Dml(size_t& i);
+
+  bool forUpdate() const { return _forUpdate; }
+  const std::string& targetOwner() const { return _targetOwner; }
+  const std::string& targetTable() const { return _targetTable; }
+
+  // Token helpers shared with the DDL translation.
+  const Token& At(size_t i) const { return _t[i < _t.size() ? i : _t.size() - 1]; }
+  void Expect(size_t& i, const char* word, int error) const;
+  bool Accept(size_t& i, const char* word) const;
+  std::string Name(size_t& i) const;  // one identifier; throws 904/936
+
+ private:
+  std::string Select(size_t& i);
+  std::string ExprRange(size_t& i, size_t end, std::string* outerAlias, int mode);
+  std::string Chain(size_t& i, size_t end, std::string* outerAlias);
+  std::string CallArgs(size_t& i, size_t end, const std::string& firstArg);
+  bool StopsExpr(size_t i, int mode) const;
+
+  const std::vector<Token>& _t;
+  NameContext _ctx;
+  size_t _lastArgCount = 0;
+  bool _forUpdate = false;
+  std::string _targetOwner, _targetTable;
+};
+
+}  // namespace zeloci
+
+#endif

@@ -1,0 +1,41 @@
+// zelocitx: Oracle transaction semantics over the engine's locks.
+// DML opens a write transaction that lasts until COMMIT or ROLLBACK; each
+// statement runs inside a savepoint so that a failure undoes only itself; DDL
+// commits before and after. A write lock held by another connection is waited
+// for up to ZEL_DB_LOCK_WAIT_MS milliseconds (default 5000), then ORA-00054.
+#ifndef ZELOCITX_HPP
+#define ZELOCITX_HPP
+
+#include <sqlite3.h>
+
+#include <functional>
+
+namespace zeloci {
+
+class Transaction {
+ public:
+  explicit Transaction(sqlite3* db) : _db(db) {}
+
+  // The lock wait of every connection, in milliseconds.
+  static int LockWaitMs();
+
+  bool open() const { return _open; }
+  // Starts the write transaction unless one is open. Throws OraError 54.
+  void Begin();
+  // Commits (the fault seam may fail it first); throws OraError and then stays open.
+  void Commit();
+  void Rollback();
+
+  // Runs body as one statement: inside the open transaction, undone alone when it throws.
+  void Statement(const std::function<void()>& body);
+  // Runs body as DDL: commit, then body in a transaction of its own that is committed.
+  void Ddl(const std::function<void()>& body);
+
+ private:
+  sqlite3* _db;
+  bool _open = false;
+};
+
+}  // namespace zeloci
+
+#endif

@@ -1,0 +1,249 @@
+// The Oracle stand-in driven through its call interface as the database layer drives it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "oci.h"
+#include "zeloci_admin.h"
+#include "zeltestenv.hpp"
+#include "zeltestoci.hpp"
+
+namespace {
+
+using zeltest::OciSession;
+
+class OciTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db = (tmp.path() / "rtdb").string();
+    zeltest::CreateRuntimeDatabase(db, "D:\\ORADATA\\RT\\ACTWI01.DBF");
+  }
+  zeltest::TempDir tmp;
+  std::string db;
+};
+
+TEST_F(OciTest, ConnectExecuteDefineFetchToNoData) {
+  OciSession s;
+  ASSERT_EQ(s.Connect(db, "rt", "rtpw"), 0) << s.ErrorText();
+  ASSERT_EQ(s.Exec("SELECT VERSION, RELEASE, MODIFICATION_LEVEL, MIGRATION_STEP FROM RT.SYSTEM_GROUP"), OCI_SUCCESS)
+      << s.ErrorText();
+  sb4 v = 0, r = 0, m = 0, step = 99;
+  sb2 ind = 0;
+  OCIDefine* d = nullptr;
+  ASSERT_EQ(OCIDefineByPos(s.stmt, &d, s.err, 1, &v, 4, SQLT_INT, nullptr, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
+  ASSERT_EQ(OCIDefineByPos(s.stmt, &d, s.err, 2, &r, 4, SQLT_INT, nullptr, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
+  ASSERT_EQ(OCIDefineByPos(s.stmt, &d, s.err, 3, &m, 4, SQLT_INT, nullptr, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
+  ASSERT_EQ(OCIDefineByPos(s.stmt, &d, s.err, 4, &step, 4, SQLT_INT, &ind, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
+  ASSERT_EQ(OCIStmtFetch(s.stmt, s.err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS);
+  EXPECT_EQ(v * 100 + r * 10 + m, 330);
+  EXPECT_EQ(ind, -1);
+  EXPECT_EQ(OCIStmtFetch(s.stmt, s.err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_NO_DATA);
+  EXPECT_EQ(s.ErrorCode(), 1403);
+  EXPECT_EQ(OCIStmtFetch(s.stmt, s.err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_NO_DATA);
+  EXPECT_EQ(s.Disconnect(), OCI_SUCCESS);
+}
+
+TEST_F(OciTest, EachConnectStepReportsItsFailure) {
+  struct Case {
+    std::string db, user, password;
+    int step, code;
+  } cases[] = {
+      {(tmp.path() / "nosuch").string(), "RT", "rtpw", 5, 12154},
+      {"no_such_service_name", "RT", "rtpw", 5, 12154},
+      {db, "RT", "wrong", 11, 1017},
+      {db, "NOBODY", "rtpw", 11, 1017},
+      {db, "RT", "", 11, 1017},
+  };
+  for (const Case& c : cases) {
+    OciSession s;
+    EXPECT_EQ(s.Connect(c.db, c.user, c.password), c.step) << c.db << " " << c.user;
+    EXPECT_EQ(s.status, OCI_ERROR);
+    EXPECT_EQ(s.ErrorCode(), c.code);
+    EXPECT_EQ(s.ErrorText().substr(0, 9), "ORA-" + std::string(c.code < 10000 ? "0" : "") + std::to_string(c.code));
+  }
+}
+
+TEST_F(OciTest, SysdbaSessionReadsDataFilesOthersCannot) {
+  OciSession s;
+  ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
+  const std::string q = "SELECT FILE_NAME FROM DBA_DATA_FILES WHERE TABLESPACE_NAME = 'ACTWI'";
+  EXPECT_EQ(s.Exec(q), OCI_ERROR);
+  EXPECT_EQ(s.ErrorCode(), 942);
+  EXPECT_EQ(s.ErrorText(), "ORA-00942: table or view does not exist");
+  ASSERT_EQ(s.BeginSysdba(), OCI_SUCCESS) << s.ErrorText();
+  auto rows = s.Query(q, 1);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], "D:\\ORADATA\\RT\\ACTWI01.DBF");
+  ASSERT_EQ(s.UseOrdinary(), OCI_SUCCESS);
+  EXPECT_EQ(s.Exec(q), OCI_ERROR);
+  EXPECT_EQ(s.Disconnect(), OCI_SUCCESS);  // ends both sessions
+}
+
+TEST_F(OciTest, SysdbaWithoutPrivilegeIsRefused) {
+  {
+    OciSession sys;
+    ASSERT_EQ(sys.Connect(db, "SYS", "syspw"), 0);
+    sys.ExecAll({"CREATE USER PLAIN IDENTIFIED BY pw"});
+  }
+  OciSession s;
+  ASSERT_EQ(s.Connect(db, "PLAIN", "pw"), 0) << s.ErrorText();
+  EXPECT_EQ(s.BeginSysdba(), OCI_ERROR);
+  EXPECT_EQ(s.ErrorCode(), 1031);
+}
+
+TEST_F(OciTest, CollectionsRunOnRuntimeDatabaseAndFailAsOracleOnRerun) {
+  OciSession s;
+  ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
+  ASSERT_EQ(s.Exec("CREATE TABLESPACE GCONTAIN DATAFILE 'D:\\ORADATA\\RT\\gcontain.dbf' SIZE  250 K AUTOEXTEND ON "
+                   "NEXT 1000K MAXSIZE UNLIMITED DEFAULT STORAGE (PCTINCREASE 0)"),
+            OCI_SUCCESS)
+      << s.ErrorText();
+  for (const auto* coll : {&zeltest::kCollectionA, &zeltest::kCollectionC, &zeltest::kCollectionB})
+    for (const std::string& text : *coll)
+      EXPECT_EQ(s.Exec(zeltest::WithSchema(text, "RT")), OCI_SUCCESS) << text << "\n" << s.ErrorText();
+  for (int k = 0; k < 4; ++k)
+    EXPECT_EQ(s.Exec(std::string("UPDATE RT.SYSTEM_GROUP SET ") +
+                     (k == 0 ? "VERSION           = 3" : k == 1 ? "RELEASE           = 4"
+                              : k == 2 ? "MODIFICATION_LEVEL= 0" : "MIGRATION_STEP    = 0")),
+              OCI_SUCCESS);
+  EXPECT_EQ(s.Rollback(), OCI_SUCCESS);  // DML only: the schema changes stay
+  auto rows = s.Query("SELECT STATE FROM RT.PRIVATE_WORK_LIST", 1);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], "0");
+
+  // A second run fails statement by statement with Oracle's errors.
+  struct Rerun {
+    const std::string* text;
+    int code;
+  } reruns[] = {{&zeltest::kCollectionA[0], 1430}, {&zeltest::kCollectionA[12], 955},
+                {&zeltest::kCollectionA[13], 955}, {&zeltest::kCollectionA[19], 955}};
+  for (const Rerun& r : reruns) {
+    EXPECT_EQ(s.Exec(zeltest::WithSchema(*r.text, "RT")), OCI_ERROR) << *r.text;
+    EXPECT_EQ(s.ErrorCode(), r.code) << s.ErrorText();
+  }
+  EXPECT_EQ(s.Exec("CREATE TABLESPACE GCONTAIN DATAFILE 'x.dbf' SIZE 1M"), OCI_ERROR);
+  EXPECT_EQ(s.ErrorCode(), 1543);
+}
+
+TEST_F(OciTest, ViewsComputeWithTimestampWfAndOuterJoins) {
+  OciSession s;
+  ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
+  for (const auto* coll : {&zeltest::kCollectionA, &zeltest::kCollectionC})
+    s.ExecAll([&] {
+      std::vector<std::string> v;
+      for (const std::string& t : *coll) v.push_back(zeltest::WithSchema(t, "RT"));
+      return v;
+    }());
+  auto at = [](const char* ts, int event, int type, int state, const char* obj) {
+    return std::string("INSERT INTO AUDIT_TRAIL (CREATED, EVENT, ACTIVITY_TYPE, ACTIVITY_STATE, ASSOCIATED_OBJECT, "
+                       "PROCESS_ID, USER_NAME) VALUES (TIMESTAMP_WF.CONSTRUCT('") +
+           ts + "'), " + std::to_string(event) + ", " + std::to_string(type) + ", " +
+           (state ? std::to_string(state) : std::string("NULL")) + ", '" + obj + "', 'P1', 'ADMIN')";
+  };
+  s.ExecAll({at("2003-01-01-10.00.00.000000", 21000, 21100, 21200, "A1"),
+             at("2003-01-01-10.00.05.000000", 21007, 21100, 0, "A1"),
+             at("2003-01-01-10.01.05.500000", 21011, 21100, 0, "A1"),
+             at("2003-01-01-11.00.00.000000", 21000, 21100, 21200, "A2")});
+  // A1: ready 10:00:00, started 10:00:05, ended 10:01:05; A2 ready but never started.
+  auto rows = s.Query("SELECT ACTIVITY_ID, ELAPSED, WAIT, WORK FROM RT.SUCCESFUL_ACT_VIEW ORDER BY ACTIVITY_ID", 4);
+  ASSERT_EQ(rows.size(), 1u);  // the 3.4.0 view joins: only A1
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"A1", "65", "5", "60"}));
+  rows = s.Query("SELECT R.ASSOCIATED_OBJECT, E.ACTID FROM AUDIT_TRAIL R, ACTEND E WHERE R.ASSOCIATED_OBJECT = "
+                 "E.ACTID(+) AND R.ACTIVITY_STATE = 21200 ORDER BY 1",
+                 2);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"A1", "A1"}));
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"A2", "<null>"}));
+  rows = s.Query("SELECT TIMESTAMP_WF.CONSTRUCT('2003-01-01-10.00.00'), TIMESTAMP_WF.CONSTRUCT(NULL), "
+                 "R.CREATED.AS_DATE_STRING(), R.CREATED.ADD_SECONDS(3600), "
+                 "TIMESTAMP_WF.COMPARE(R.CREATED, TIMESTAMP_WF.CONSTRUCT('2003-01-01-10.00.00.000001')) "
+                 "FROM AUDIT_TRAIL R WHERE R.EVENT = 21000 AND R.ASSOCIATED_OBJECT = 'A1'",
+                 5);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"2003-01-01-10.00.00.000000", "<null>", "2003-01-01-10.00.00",
+                                               "2003-01-01-11.00.00.000000", "-1"}));
+  EXPECT_EQ(s.Exec("SELECT TIMESTAMP_WF.CONSTRUCT('2003-01-01') FROM SYSTEM_GROUP"), OCI_ERROR);
+  EXPECT_EQ(s.ErrorCode(), 1858);
+}
+
+TEST_F(OciTest, ErrorsCarryOracleNumbers) {
+  OciSession s;
+  ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
+  struct Case {
+    std::string sql;
+    int code;
+  } cases[] = {
+      {"SELECT VERSION FROM RT.NO_SUCH_TABLE", 942},
+      {"SELECT NO_SUCH_COLUMN FROM RT.SYSTEM_GROUP", 904},
+      {"ALTER TABLE RT.NO_SUCH_TABLE ADD X INTEGER", 942},
+      {"CREATE TABLE RT.T1 (A INTEGER) TABLESPACE NOWHERE", 959},
+      {"ALTER TYPE NO_SUCH_TYPE REPLACE AS OBJECT (D DATE)", 4043},
+      {"INSERT INTO RT.PRIVATE_WORK_LIST (OWNER) VALUES ('X')", 1400},
+      {"INSERT INTO RT.PRIVATE_WORK_LIST (NAME) VALUES ('')", 1400},
+      {"INSERT INTO RT.PROCESS_TEMPL (BTID, NAME) VALUES ('0A0B', 'DUP')", 1},
+      {"FROBNICATE THE DATABASE", 900},
+      {"PRAGMA table_info(SYSTEM_GROUP)", 900},
+      {"ATTACH DATABASE '/tmp/x.db' AS X", 900},
+      {"SELECT * FROM main.zel_users", 942},
+      {"SELECT sqlite_version() FROM RT.SYSTEM_GROUP", 904},
+      {"SELECT VERSION FROM RT.SYSTEM_GROUP;", 911},
+      {"SELECT 'unterminated FROM RT.SYSTEM_GROUP", 1756},
+      {"INSERT INTO RT.PRIVATE_WORK_LIST (NAME) VALUES ('" + std::string(40, 'x') + "')", 12899},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(s.Exec(c.sql), OCI_ERROR) << c.sql;
+    EXPECT_EQ(s.ErrorCode(), c.code) << c.sql << ": " << s.ErrorText();
+  }
+}
+
+TEST_F(OciTest, DdlCommitsImplicitlyDmlWaitsForCommit) {
+  OciSession s;
+  ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
+  ASSERT_EQ(s.Exec("UPDATE RT.ACTIVITY_TEMPL SET DONE_BY_SHORTCUT=0"), OCI_SUCCESS);
+  ASSERT_EQ(s.Exec("ALTER TABLE RT.ACTIVITY_TEMPL ADD EXTRA INTEGER"), OCI_SUCCESS);
+  ASSERT_EQ(s.Exec("UPDATE RT.ACTIVITY_TEMPL SET DONE_BY_SHORTCUT=7"), OCI_SUCCESS);
+  ASSERT_EQ(s.Rollback(), OCI_SUCCESS);
+  auto rows = s.Query("SELECT DONE_BY_SHORTCUT, EXTRA FROM RT.ACTIVITY_TEMPL", 2);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"0", "<null>"}));  // the DDL committed the first update
+
+  // A failing statement undoes only itself.
+  ASSERT_EQ(s.Exec("UPDATE RT.ACTIVITY_TEMPL SET DONE_BY_SHORTCUT=5"), OCI_SUCCESS);
+  EXPECT_EQ(s.Exec("INSERT INTO RT.ACTIVITY_TEMPL (NAME, DONE_BY_SHORTCUT) VALUES ('" + std::string(40, 'n') + "', 1)"),
+            OCI_ERROR);
+  rows = s.Query("SELECT DONE_BY_SHORTCUT FROM RT.ACTIVITY_TEMPL", 1);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], "5");
+  EXPECT_EQ(s.Commit(), OCI_SUCCESS);
+}
+
+TEST_F(OciTest, DatabaseFilesHoldNoClearPassword) {
+  for (const auto& entry : std::filesystem::directory_iterator(db)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find("rtpw"), std::string::npos) << entry.path();
+    EXPECT_EQ(bytes.find("syspw"), std::string::npos) << entry.path();
+  }
+}
+
+TEST_F(OciTest, TablespaceStatementsTouchNoFiles) {
+  OciSession s;
+  ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
+  const auto outside = tmp.path() / "outside.dbf";
+  ASSERT_EQ(s.Exec("CREATE TABLESPACE T2 DATAFILE '" + outside.string() + "' SIZE 1M"), OCI_SUCCESS) << s.ErrorText();
+  ASSERT_EQ(s.Exec("CREATE TABLESPACE T3 DATAFILE '../../escape.dbf' SIZE 1M"), OCI_SUCCESS);
+  EXPECT_FALSE(std::filesystem::exists(outside));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(db) / "../../escape.dbf"));
+  ASSERT_EQ(s.Exec("DROP TABLESPACE T2 INCLUDING CONTENTS AND DATAFILES"), OCI_SUCCESS) << s.ErrorText();
+}
+
+TEST_F(OciTest, CommitFailsWithNoSession) {
+  zeloci_sqlca ca{};
+  EXPECT_EQ(zeloci_commit_default(&ca), 1012);
+  EXPECT_EQ(ca.sqlcode, -1012);
+  EXPECT_EQ(std::string(ca.sqlerrm.sqlerrmc, ca.sqlerrm.sqlerrml), "ORA-01012: not logged on");
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// Test helpers for the Oracle stand-in: a session driven through the call
+// interface in the order the database layer uses, and a small runtime schema.
+#ifndef ZELTESTOCI_HPP
+#define ZELTESTOCI_HPP
+
+#include <string>
+#include <vector>
+
+#include "oci.h"
+
+namespace zeltest {
+
+class OciSession {
+ public:
+  OciSession() = default;
+  ~OciSession();
+  OciSession(const OciSession&) = delete;
+  OciSession& operator=(const OciSession&) = delete;
+
+  // The thirteen connect steps; returns 0, or the number of the step that failed.
+  int Connect(const std::string& db, const std::string& user, const std::string& password);
+  // Opens a second session with SYSDBA and sets it into the service context.
+  sword BeginSysdba();
+  // Sets the ordinary session back into the service context.
+  sword UseOrdinary();
+  // Session end (both), server detach, environment free. Returns the first failing status.
+  sword Disconnect();
+
+  // Prepares and executes on the default statement, with 0 iterations for text beginning "SELECT".
+  sword Exec(const std::string& sql);
+  // Executes and fetches every row as text (NULL as "<null>"); throws std::runtime_error on failure.
+  std::vector<std::vector<std::string>> Query(const std::string& sql, int columns);
+  // Runs each statement; throws std::runtime_error naming the first failure.
+  void ExecAll(const std::vector<std::string>& statements);
+
+  int ErrorCode();          // from OCIErrorGet, 0 when none
+  std::string ErrorText();  // from OCIErrorGet
+  sword Commit();           // through the embedded-SQL default session
+  sword Rollback();
+
+  OCIEnv* env = nullptr;
+  OCIError* err = nullptr;
+  OCIServer* server = nullptr;
+  OCISvcCtx* svc = nullptr;
+  OCISession* session = nullptr;
+  OCISession* sysdba = nullptr;
+  OCIStmt* stmt = nullptr;
+  sword status = OCI_SUCCESS;
+
+ private:
+  bool _connected = false;
+  std::string _user, _password;
+};
+
+// Creates a database at dir with SYS/syspw and the user RT/rtpw (DBA, SYSDBA),
+// tablespaces ACTWI (data file actwiFile) and CONTAINR, and a runtime schema at level 3.3.0.
+void CreateRuntimeDatabase(const std::string& dir, const std::string& actwiFile = "/oradata/rt/actwi01.dbf");
+
+// The statement texts of the migration collections, placeholders in place.
+extern const std::vector<std::string> kCollectionA;
+extern const std::vector<std::string> kCollectionC;
+extern const std::vector<std::string> kCollectionB;
+// Replaces every "<OMBRASGPRE>" by schema.
+std::string WithSchema(std::string sql, const std::string& schema);
+
+}  // namespace zeltest
+
+#endif
