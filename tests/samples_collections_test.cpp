@@ -142,14 +142,15 @@ TEST_F(SampleTest, EveryStatementRunsFrom330AndLeavesTheNewSchema) {
       "VALUES ('0D01', '0E01', 1, 'A', 1)");
   Run("INSERT INTO <OMBRASGPRE>.PROCESS_TEMPL (BTID, NAME, STATE) VALUES ('0E01', 'T', 1)");
 
-  // The tablespace goes beside the data file of ACTWI.
+  // As the migration does it: the data file of ACTWI through a SYSDBA session, the
+  // tablespace beside it through the ordinary one.
   ZelSqlSession sys;
   sys.Connect(_dir.string(), kOwner, kPassword, true);
   auto file = sys.Execute(ZelMigDataFileQuery).rows;
   ASSERT_EQ(file.size(), 1u);
   std::string actwi = *file[0][0];
   std::string directory = actwi.substr(0, actwi.find_last_of("/\\") + 1);
-  sys.Execute(ZelMigTableSpaceStatement(directory));
+  Run(ZelMigTableSpaceStatement(directory));
   EXPECT_EQ(ErrorOf("SELECT FILE_NAME FROM DBA_DATA_FILES"), 942) << "only SYSDBA sessions see it";
   EXPECT_EQ(Upper(*sys.Execute("SELECT FILE_NAME FROM DBA_DATA_FILES WHERE TABLESPACE_NAME = 'GCONTAIN'")
                        .rows.at(0)[0]),

@@ -174,7 +174,7 @@ class Runner {
     while (auto item = script.Next()) {
       if (item->kind == ZelSqlScriptItem::Kind::Exit) return false;
       if (item->kind == ZelSqlScriptItem::Kind::Prompt) {
-        std::cout << item->text << '\n';
+        std::cout << ZelSqlSubstitute(item->text, _options.defines) << '\n';
         continue;
       }
       if (!RunStatement(item->text, where + ":" + std::to_string(item->line))) return false;

@@ -6,5 +6,7 @@ CREATE TABLESPACE ACTWI DATAFILE '&DBDIR/actwi01.dbf' SIZE 20M AUTOEXTEND ON;
 CREATE TABLESPACE CONTAINR DATAFILE '&DBDIR/containr01.dbf' SIZE 5M AUTOEXTEND ON;
 
 CREATE USER &OWNER IDENTIFIED BY &PASSWORD;
--- The migration reads the data files of ACTWI through a SYSDBA session of its own user.
+-- The migration reads the data files of ACTWI through a SYSDBA session of its own user,
+-- and creates its new tablespace through its ordinary session.
 GRANT SYSDBA TO &OWNER;
+GRANT DBA TO &OWNER;
