@@ -100,14 +100,24 @@ void CollectionBThroughCallInterface(benchmark::State& state) {
   }
 }
 
-// The schema owner's own SQLite file inside the database directory.
+// The schema owner's own SQLite file inside the database directory: the catalog
+// names it after the user's id.
 fs::path SchemaFile(const fs::path& db) {
-  for (const auto& e : fs::directory_iterator(db)) {
-    std::string stem = e.path().stem().string();
-    for (auto& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (stem == kOwner && e.is_regular_file()) return e.path();
+  sqlite3* cat = nullptr;
+  std::string file;
+  if (sqlite3_open_v2((db / "catalog.db").c_str(), &cat, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(cat, "SELECT 'schema_' || id || '.db' FROM zel_users WHERE name = ?1", -1, &q,
+                           nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(q, 1, kOwner, -1, SQLITE_STATIC);
+      if (sqlite3_step(q) == SQLITE_ROW) file = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+    }
+    sqlite3_finalize(q);
   }
-  throw std::runtime_error("no file of schema " + std::string(kOwner) + " in " + db.string());
+  sqlite3_close(cat);
+  if (file.empty() || !fs::is_regular_file(db / file))
+    throw std::runtime_error("no file of schema " + std::string(kOwner) + " in " + db.string());
+  return db / file;
 }
 
 void Exec(sqlite3* db, const std::string& sql) {

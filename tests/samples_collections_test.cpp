@@ -123,7 +123,7 @@ class SampleTest : public ::testing::Test {
 };
 
 TEST_F(SampleTest, Sample330IsAtLevel330) {
-  Create("330");
+  ASSERT_NO_FATAL_FAILURE(Create("330"));
   EXPECT_EQ(One("SELECT VERSION, RELEASE, MODIFICATION_LEVEL, MIGRATION_STEP FROM OMBRA.SYSTEM_GROUP"),
             "3|3|0|0");
   ZelSqlSession sys;
@@ -136,7 +136,7 @@ TEST_F(SampleTest, Sample330IsAtLevel330) {
 }
 
 TEST_F(SampleTest, EveryStatementRunsFrom330AndLeavesTheNewSchema) {
-  Create("330");
+  ASSERT_NO_FATAL_FAILURE(Create("330"));
   Run("INSERT INTO <OMBRASGPRE>.PRIVATE_WORK_LIST (OWNER_NAME, NAME) VALUES ('U1', 'Inbox')");
   Run("INSERT INTO <OMBRASGPRE>.ACTIVITY_TEMPL (ATID, BTID, KIND, NAME, DONE_BY_SHORTCUT) "
       "VALUES ('0D01', '0E01', 1, 'A', 1)");
@@ -187,7 +187,7 @@ TEST_F(SampleTest, EveryStatementRunsFrom330AndLeavesTheNewSchema) {
 }
 
 TEST_F(SampleTest, ViewsOfCollectionASelectWhatTheyDefine) {
-  Create("330");
+  ASSERT_NO_FATAL_FAILURE(Create("330"));
   InsertAuditTrail();
   RunAll(ZelMigCollectionA, ZEL_MIG_COLLECTION_A_COUNT);
   EXPECT_EQ(Rows("SELECT ACTID FROM OMBRA.ACTREADY ORDER BY ACTID"),
@@ -207,7 +207,7 @@ TEST_F(SampleTest, ViewsOfCollectionASelectWhatTheyDefine) {
 }
 
 TEST_F(SampleTest, ViewsOfCollectionCSelectWhatTheyDefine) {
-  Create("330");
+  ASSERT_NO_FATAL_FAILURE(Create("330"));
   InsertAuditTrail();
   // Program activities: one in a process, one in a block of it, one in neither.
   Run("INSERT INTO <OMBRASGPRE>.PROCESS_INST (BIID, BTID, NAME, STATE) VALUES ('0B01', '0E01', 'P', 1)");
@@ -238,7 +238,7 @@ TEST_F(SampleTest, ViewsOfCollectionCSelectWhatTheyDefine) {
 }
 
 TEST_F(SampleTest, Sample332TakesCollectionsCAndB) {
-  Create("332", 1000);
+  ASSERT_NO_FATAL_FAILURE(Create("332", 1000));
   EXPECT_EQ(One("SELECT VERSION, RELEASE, MODIFICATION_LEVEL, MIGRATION_STEP FROM OMBRA.SYSTEM_GROUP"),
             "3|3|2|0");
   EXPECT_EQ(One("SELECT COUNT(*) FROM OMBRA.AUDIT_TRAIL"), "1000");
