@@ -7,6 +7,7 @@
 
 #include "posix/zelktime.hpp"
 #include "posix/zelktrci.hpp"
+#include "posix/zelkxhdl.hpp"
 #include "zelkprf.hpp"
 #include "zelktrcb.hpp"
 
@@ -149,6 +150,8 @@ void ZelTrace::LoadSettings() {
   bool flipFlop = false;
   const std::string name = ComputeFileName(flipFlop);
   ZelTraceFile::Configure(name, flipFlop, flipFlop ? SizeLimit() : ZelTraceFile::kDefaultLimit);
+  // The crash handler cannot ask for the name when it runs, so it is told now.
+  ZelCrashReport::SetFileName(name.c_str());
   _ulLevel = level;
   _ulCategoryMask = categories;
   _ulComponentMask = components;

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "posix/zelkxhdl.hpp"
+#include "zelksys.hpp"
+#include "zelktrc.hpp"
 #include "zeltestenv.hpp"
 
 namespace {
@@ -117,6 +119,15 @@ TEST(CrashReport, SignalsMapToTheNearestCode) {
   EXPECT_STREQ(ZelCrashReport::CodeFor(SIGILL, ILL_PRVOPC, false).name, "PRIV_INSTRUCTION");
   EXPECT_STREQ(ZelCrashReport::CodeFor(SIGFPE, FPE_FLTDIV, false).name, "FLT_DIVIDE_BY_ZERO");
   EXPECT_STREQ(ZelCrashReport::CodeFor(SIGFPE, FPE_INTOVF, false).name, "INT_OVERFLOW");
+}
+
+TEST(CrashReport, FollowsTheTraceFileWhenSettingsLoad) {
+  SetEnv("ZEL_TRACE_FILE", "crashfollow");
+  ZelTrace::LoadSettings();
+  EXPECT_STREQ(ZelCrashReport::FileName(), "crashfollow.log");
+  SetEnv("ZEL_TRACE_FILE", "");
+  ZelTrace::LoadSettings();
+  EXPECT_STREQ(ZelCrashReport::FileName(), "zeltrc.log");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #ifndef ZELTESTOCI_HPP
 #define ZELTESTOCI_HPP
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ class OciSession {
   sword Exec(const std::string& sql);
   // Executes and fetches every row as text (NULL as "<null>"); throws std::runtime_error on failure.
   std::vector<std::vector<std::string>> Query(const std::string& sql, int columns);
+  // The column names (OCI_ATTR_NAME) of the query executed last.
+  std::vector<std::string> ColumnNames(int columns);
   // Runs each statement; throws std::runtime_error naming the first failure.
   void ExecAll(const std::vector<std::string>& statements);
 
@@ -56,12 +59,10 @@ class OciSession {
 // tablespaces ACTWI (data file actwiFile) and CONTAINR, and a runtime schema at level 3.3.0.
 void CreateRuntimeDatabase(const std::string& dir, const std::string& actwiFile = "/oradata/rt/actwi01.dbf");
 
-// The statement texts of the migration collections, placeholders in place.
-extern const std::vector<std::string> kCollectionA;
-extern const std::vector<std::string> kCollectionC;
-extern const std::vector<std::string> kCollectionB;
 // Replaces every "<OMBRASGPRE>" by schema.
 std::string WithSchema(std::string sql, const std::string& schema);
+// The statements of a migration collection (zelzmcol) for schema.
+std::vector<std::string> Collection(const char* const* texts, int32_t count, const std::string& schema);
 
 }  // namespace zeltest
 

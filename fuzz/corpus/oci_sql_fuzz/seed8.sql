@@ -1,0 +1,1 @@
+UPDATE T SET A = 2 WHERE B = 'x'

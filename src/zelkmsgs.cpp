@@ -1,0 +1,90 @@
+// zelkmsgs: filling message texts with their parameters.
+#include "zelkmsgs.hpp"
+
+#include "zelkdbg.hpp"
+#include "zelktrc.hpp"
+
+namespace {
+
+const unsigned long kKernel = 0x1;
+const unsigned long kMaxParms = 7;
+const unsigned long kMaxTextLength = 1024;  // longer finished texts are cut to this many characters
+
+ZelString Placeholder(unsigned long n) { return ZelString("%") + ZelString::FromNumber(n) + "$s"; }
+
+}  // namespace
+
+unsigned long ZelMessageIF::CheckParameter(bool strict, const ZelString& text,
+                                           const ZelString& placeholder, unsigned long n,
+                                           const ZelString& param, unsigned long highest) {
+  if (text.Position(placeholder) != 0) {
+    if (param.IsNull() && !strict) {
+      ZEL_TRACE(1, 0x2, kKernel, "ZelMessageIF::CheckParameter",
+                "Required " << n << ". parameter missing for '" << text << "'");
+    }
+  } else if (!param.IsNull() && param.Length() > 0) {
+    ZEL_TRACE(1, 0x2, kKernel, "ZelMessageIF::CheckParameter",
+              "Superfluous " << n << ". parameter '" << param << "' for '" << text << "' ignored");
+  }
+  return (highest != 0 || param.IsNull()) ? highest : n;
+}
+
+void ZelMessageIF::AddParameter(bool strict, std::vector<ZelString>& list, unsigned long n,
+                                const ZelString& var, unsigned long highest) {
+  if (highest < n) return;
+  if (!var.IsNull()) {
+    list.push_back(var);
+    return;
+  }
+  ZEL_ASSERT_TEXT(!strict, "!var.IsNull()");
+  ZEL_TRACE(1, 0x2, kKernel, "ZelMessageIF::AddParameter",
+            "Providing default value for missing " << n << ". parameter of message");
+  list.push_back(ZelString(""));
+}
+
+ZelString ZelMessageIF::NotFoundText(ZelMsgNumber number, const ZelString& p1, const ZelString& p2,
+                                     const ZelString& p3, const ZelString& p4, const ZelString& p5,
+                                     const ZelString& p6, const ZelString& p7) {
+  const ZelString* parms[kMaxParms] = {&p1, &p2, &p3, &p4, &p5, &p6, &p7};
+  ZelString text("ZEL00820E Message string not found.\n(");
+  text += ZelString::FromNumber(static_cast<unsigned long>(number));
+  for (unsigned long n = 1; n <= kMaxParms; ++n) {
+    if (parms[n - 1]->IsNull()) continue;
+    text += ", $";
+    text += ZelString::FromNumber(n);
+    text += "='";
+    text += *parms[n - 1];
+    text += "'";
+  }
+  text += ").\n";
+  return text;
+}
+
+ZelString ZelMessageSource::MessageWithParms(ZelMsgNumber number, const ZelString& p1,
+                                             const ZelString& p2, const ZelString& p3,
+                                             const ZelString& p4, const ZelString& p5,
+                                             const ZelString& p6, const ZelString& p7) {
+  ZelString text = LoadMessage(number);
+  if (text.IsNull()) return NotFoundText(number, p1, p2, p3, p4, p5, p6, p7);
+
+  const ZelString* parms[kMaxParms] = {&p1, &p2, &p3, &p4, &p5, &p6, &p7};
+  unsigned long highest = 0;
+  for (unsigned long n = kMaxParms; n >= 1; --n) {
+    highest = CheckParameter(_bStrict, text, Placeholder(n), n, *parms[n - 1], highest);
+  }
+  std::vector<ZelString> list;
+  for (unsigned long n = 1; n <= kMaxParms; ++n) {
+    AddParameter(_bStrict, list, n, *parms[n - 1], highest);
+  }
+  // Ascending order over the whole text: a placeholder inside an inserted
+  // parameter is filled by a later parameter.
+  for (unsigned long i = 1; i <= list.size(); ++i) {
+    text.Replace(Placeholder(i), list[i - 1]);
+  }
+  if (text.Length() > kMaxTextLength) {
+    ZEL_TRACE(1, 0x2, kKernel, "ZelMessageSource::MessageWithParms",
+              "Message '" << text << "' is too long and will be truncated");
+    text = text.SubStringChar(1, kMaxTextLength);
+  }
+  return text;
+}
