@@ -247,7 +247,15 @@ TEST_F(SampleTest, Sample332TakesCollectionsCAndB) {
   RunAll(ZelMigCollectionB, ZEL_MIG_COLLECTION_B_COUNT);
   EXPECT_EQ(One("SELECT COUNT(*) FROM OMBRA.PRIVATE_WORK_LIST WHERE STATE = 3"), "1000");
   EXPECT_EQ(One("SELECT COUNT(*) FROM OMBRA.ACTIVITY_TEMPL WHERE DONE_BY_SHORTCUT <> 0"), "0");
-  EXPECT_GT(Rows("SELECT ACTIVITY_ID FROM OMBRA.SUCCESFUL_ACT_VIEW").size(), 0u);
+  // The generated trail of 10 processes: in each, nine activities fail once, then
+  // succeed (ready again, restarted 1 s later, ended 1 s after that); the tenth fails
+  // for good 3 s after it became ready; the process ends 99 s after it started.
+  EXPECT_EQ(One("SELECT COUNT(*), MIN(ELAPSED), MAX(ELAPSED), MIN(WAIT), MAX(WORK) FROM OMBRA.SUCCESFUL_ACT_VIEW"),
+            "90|2|2|1|1");
+  EXPECT_EQ(One("SELECT COUNT(*), MIN(ELAPSED), MAX(ELAPSED) FROM OMBRA.FAILED_ACT_VIEW"), "10|3|3");
+  EXPECT_EQ(One("SELECT COUNT(*) FROM OMBRA.PROCESS_EXEC_VIEW"), "10");
+  EXPECT_EQ(One("SELECT ELAPSED, WORK, WAISTED FROM OMBRA.PROCESS_EXEC_VIEW WHERE PROCESS_ID = '0B01'"), "99|9|3");
+  EXPECT_EQ(One("SELECT PIID FROM OMBRA.PROG_ACT_INST_VIEW WHERE AIID = '0A12'"), "0B01");
 }
 
 }  // namespace
