@@ -197,6 +197,115 @@ TEST_F(OciTest, ErrorsCarryOracleNumbers) {
   }
 }
 
+TEST_F(OciTest, OperatorsFollowOracle) {
+  OciSession s;
+  ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
+  const std::string d = "TO_DATE('2003-06-02', 'YYYY-MM-DD')";
+  struct Case {
+    std::string expr, value;
+  } cases[] = {
+      // || ignores NULL, and nothing at all is NULL; it binds as loosely as + and -.
+      {"'a' || NULL || 'b'", "ab"},
+      {"NULL || NULL", "<null>"},
+      {"'' || ''", "<null>"},
+      {"1 + 2 || 'x'", "3x"},
+      {"'n=' || 0.5 || '/' || -0.25", "n=.5/-.25"},
+      {"CASE WHEN 1 = 1 THEN 'y' END || 'z'", "yz"},
+      // Division is exact; precedence is Oracle's.
+      {"5 / 2", "2.5"},
+      {"VERSION / 2", "1.5"},
+      {"-4 / 2", "-2"},
+      {"5 / 86400 * 86400", "5"},
+      {"2 + 3 * 4", "14"},
+      {"(2 + 3) * 4", "20"},
+      {"10 - 2 - 3", "5"},
+      {"- 2 * 3", "-6"},
+      {"1 - -1", "2"},
+      {"CASE WHEN VERSION = 3 THEN 2 ELSE 3 END + 1", "3"},
+      {"1 + NULL", "<null>"},
+      // DATE + and - count in days; DATE - DATE is a number of days.
+      {d + " + 1", "2003-06-03 00:00:00"},
+      {"1 + " + d, "2003-06-03 00:00:00"},
+      {d + " + VERSION / 86400", "2003-06-02 00:00:03"},
+      {d + " - 0.5", "2003-06-01 12:00:00"},
+      {"TO_DATE('2003-03-01', 'YYYY-MM-DD') - TO_DATE('2003-02-28 12:00:00', 'YYYY-MM-DD HH24:MI:SS')", ".5"},
+      {"TO_CHAR(TO_DATE('2003-12-31', 'YYYY-MM-DD') + 1, 'YYYY-MM-DD')", "2004-01-01"},
+      {"SYSDATE - SYSDATE", "0"},
+      {"TIMESTAMP_WF.AS_STRING(TIMESTAMP_WF(" + d + " + 1 / 86400, 5))", "2003-06-02-00.00.01.000005"},
+  };
+  for (const Case& c : cases) {
+    auto rows = s.Query("SELECT " + c.expr + " FROM SYSTEM_GROUP", 1);
+    ASSERT_EQ(rows.size(), 1u) << c.expr;
+    EXPECT_EQ(rows[0][0], c.value) << c.expr;
+  }
+  struct Failure {
+    std::string expr;
+    int code;
+  } failures[] = {
+      {"1 / 0", 1476}, {"SYSDATE + SYSDATE", 975}, {"1 - SYSDATE", 932},
+      {"'abc' + 1", 1722}, {"'x' || 1 + 2", 1722}, {d + " + 4000000", 1841},
+  };
+  for (const Failure& f : failures) {
+    EXPECT_EQ(s.Exec("SELECT " + f.expr + " FROM SYSTEM_GROUP"), OCI_ERROR) << f.expr;
+    EXPECT_EQ(s.ErrorCode(), f.code) << f.expr << ": " << s.ErrorText();
+  }
+}
+
+TEST_F(OciTest, ExpressionColumnsAreNamedAsWritten) {
+  OciSession s;
+  ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
+  s.Query("SELECT to_date('2003-06-02', 'YYYY-MM-DD') + g.version / 2, count(*), g.Release, VERSION v, 'abc', "
+          "SYSDATE, g.* FROM SYSTEM_GROUP g GROUP BY g.VERSION, g.RELEASE",
+          6);
+  EXPECT_EQ(s.ColumnNames(7), (std::vector<std::string>{"TO_DATE('2003-06-02','YYYY-MM-DD')+G.VERSION/2",
+                                                         "COUNT(*)", "RELEASE", "V", "'ABC'", "SYSDATE", "VERSION"}));
+}
+
+TEST_F(OciTest, DualHasOneRowUnlessTheUserOwnsADual) {
+  OciSession s;
+  ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
+  EXPECT_EQ(s.Query("SELECT 1, DUMMY FROM DUAL", 2), (std::vector<std::vector<std::string>>{{"1", "X"}}));
+  EXPECT_EQ(s.Query("SELECT TIMESTAMP_WF.CONSTRUCT('2003-06-02-10.00.00.900000') FROM SYS.DUAL", 1).size(), 1u);
+  ASSERT_EQ(s.BeginSysdba(), OCI_SUCCESS) << s.ErrorText();
+  EXPECT_EQ(s.Query("SELECT USER FROM DUAL", 1), (std::vector<std::vector<std::string>>{{"SYS"}}));
+  ASSERT_EQ(s.UseOrdinary(), OCI_SUCCESS);
+  s.ExecAll({"CREATE TABLE DUAL (A INTEGER)"});
+  EXPECT_TRUE(s.Query("SELECT * FROM DUAL", 1).empty());
+  EXPECT_EQ(s.Query("SELECT DUMMY FROM SYS.DUAL", 1).size(), 1u);
+}
+
+TEST_F(OciTest, MandatoryColumnsAddOnlyToEmptyTables) {
+  OciSession s;
+  ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
+  s.ExecAll({"CREATE TABLE EMPTY_T (A INTEGER)", "CREATE TABLE FULL_T (A INTEGER)", "INSERT INTO FULL_T VALUES (1)"});
+  struct Case {
+    std::string sql;
+    int code;  // 0: succeeds
+  } cases[] = {
+      {"ALTER TABLE FULL_T ADD B INTEGER NOT NULL", 1758},
+      {"ALTER TABLE FULL_T ADD (C INTEGER, B VARCHAR2(5) NOT NULL)", 1758},
+      {"ALTER TABLE FULL_T ADD B INTEGER DEFAULT 7 NOT NULL", 0},
+      {"ALTER TABLE EMPTY_T ADD B INTEGER NOT NULL", 0},
+      {"ALTER TABLE EMPTY_T ADD (C INTEGER DEFAULT 1 NOT NULL, D VARCHAR2(5) NOT NULL)", 0},
+      {"INSERT INTO EMPTY_T (A, B) VALUES (1, 2)", 1400},
+      {"INSERT INTO EMPTY_T (A, B, D) VALUES (1, 2, 'x')", 0},
+      {"UPDATE EMPTY_T SET D = NULL", 1407},
+      {"UPDATE EMPTY_T SET B = ''", 1407},
+      {"UPDATE FULL_T SET B = NULL", 1407},
+      {"UPDATE PRIVATE_WORK_LIST SET NAME = NULL", 1407},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(s.Exec(c.sql), c.code ? OCI_ERROR : OCI_SUCCESS) << c.sql << ": " << s.ErrorText();
+    if (c.code) {
+      EXPECT_EQ(s.ErrorCode(), c.code) << c.sql << ": " << s.ErrorText();
+    }
+  }
+  EXPECT_EQ(s.Exec("UPDATE EMPTY_T SET D = NULL"), OCI_ERROR);
+  EXPECT_EQ(s.ErrorText(), "ORA-01407: cannot update (\"RT\".\"EMPTY_T\".\"D\") to NULL");
+  EXPECT_EQ(s.Query("SELECT A, B, C, D FROM EMPTY_T", 4),
+            (std::vector<std::vector<std::string>>{{"1", "2", "1", "x"}}));
+}
+
 TEST_F(OciTest, DdlCommitsImplicitlyDmlWaitsForCommit) {
   OciSession s;
   ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);

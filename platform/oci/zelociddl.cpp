@@ -46,6 +46,8 @@ class Ddl {
   }
   int64_t Size();
   std::string ColumnDef(const std::string& owner);
+  // True when the column definition around token from has a DEFAULT.
+  bool HasDefault(size_t from) const;
   std::string TableConstraint(const std::string& owner);
   std::string NameList();
   std::string OptionalTablespace();
@@ -76,7 +78,30 @@ class Ddl {
   Result& _r;
   Translator _tr;
   size_t _i = 1;
+  bool _adding = false;         // ALTER TABLE ... ADD
+  bool _addsMandatory = false;  // it adds a NOT NULL column without a default
 };
+
+bool Ddl::HasDefault(size_t from) const {
+  // Back to the start of the column definition, then forward to its end.
+  int depth = 0;
+  size_t b = from;
+  for (; b > 0; --b) {
+    const Token& t = At(b - 1);
+    if (t.is(")")) ++depth;
+    if (t.is("(") && depth-- == 0) break;
+    if (depth == 0 && t.is(",")) break;
+  }
+  depth = 0;
+  for (size_t k = b; At(k).kind != Tok::End; ++k) {
+    const Token& t = At(k);
+    if (t.is("(")) ++depth;
+    if (t.is(")") && depth-- == 0) break;
+    if (depth == 0 && t.is(",")) break;
+    if (depth == 0 && t.is("DEFAULT")) return true;
+  }
+  return false;
+}
 
 void Ddl::Run() {
   const Token& verb = At(0);
@@ -225,7 +250,13 @@ std::string Ddl::ColumnDef(const std::string& owner) {
       def += " CONSTRAINT " + Quote(Name());
     } else if (Accept("NOT")) {
       Expect("NULL", 905);
-      def += " NOT NULL";
+      if (_adding && !HasDefault(_i)) {
+        // The engine adds no NOT NULL column without a default; Oracle does, to an empty table.
+        _addsMandatory = true;
+        def += " CONSTRAINT \"" + std::string(kAddedNotNull) + column + "\" CHECK (" + Quote(column) + " IS NOT NULL)";
+      } else {
+        def += " NOT NULL";
+      }
     } else if (Accept("NULL")) {
     } else if (Accept("PRIMARY")) {
       Expect("KEY", 905);
@@ -538,6 +569,7 @@ void Ddl::AlterTable() {
   Target(owner, name);
   if (!_s.ObjectExists(owner, name, "table")) throw Ora(942);
   if (Accept("ADD")) {
+    _adding = true;
     std::vector<std::string> defs;
     if (Accept("(")) {
       do defs.push_back(ColumnDef(owner));
@@ -547,6 +579,7 @@ void Ddl::AlterTable() {
       defs.push_back(ColumnDef(owner));
     }
     Finish();
+    if (_addsMandatory && !_s.IsEmpty(owner, name)) throw Ora(1758);
     for (const std::string& d : defs) _s.RunUserSql("ALTER TABLE " + Qualified(owner, name) + " ADD COLUMN " + d, nullptr);
     return;
   }

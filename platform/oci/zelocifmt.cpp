@@ -300,6 +300,36 @@ double ToNumber(const std::string& text) {
   return v;
 }
 
+std::string NumberText(double value) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%.15g", value);
+  std::string s = buf;
+  size_t e = s.find('e');
+  if (e != std::string::npos && std::isfinite(value)) {
+    const int exponent = std::atoi(s.c_str() + e + 1);
+    if (exponent >= 40 || exponent < -40) return s;
+    std::snprintf(buf, sizeof buf, "%.*f", exponent < 14 ? 14 - exponent : 0, value);
+    s = buf;
+    if (s.find('.') != std::string::npos) {
+      s.erase(s.find_last_not_of('0') + 1);
+      if (s.back() == '.') s.pop_back();
+    }
+  }
+  const size_t digits = s[0] == '-' ? 1 : 0;
+  if (s.compare(digits, 2, "0.") == 0) s.erase(digits, 1);
+  return s;
+}
+
+std::string RawToHex(const std::string& bytes) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  }
+  return out;
+}
+
 DateTime Now() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};

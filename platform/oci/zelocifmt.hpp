@@ -34,6 +34,13 @@ std::string NumberToChar(double value, const std::string& format);
 // TO_NUMBER(text): throws OraError 1722 when text is not a number.
 double ToNumber(const std::string& text);
 
+// A number as Oracle converts it to text without a format: up to 15 significant digits,
+// no exponent below 1e40, no zero before the decimal point (".5", "-.25").
+std::string NumberText(double value);
+
+// RAW bytes as Oracle shows them in text: two upper-case hex digits a byte.
+std::string RawToHex(const std::string& bytes);
+
 // The current local date and time.
 DateTime Now();
 

@@ -89,11 +89,7 @@ void ToChar(sqlite3_context* ctx, int n, sqlite3_value** a) {
     if (IsNull(a[0]) || (n == 2 && IsNull(a[1]))) return sqlite3_result_null(ctx);
     int type = sqlite3_value_type(a[0]);
     if (n == 1) {
-      if (type == SQLITE_FLOAT) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.15g", sqlite3_value_double(a[0]));
-        return ResultText(ctx, buf);
-      }
+      if (type == SQLITE_FLOAT) return ResultText(ctx, NumberText(sqlite3_value_double(a[0])));
       return ResultText(ctx, *Text(a[0]));
     }
     std::string format = *Text(a[1]);
@@ -234,6 +230,104 @@ void TwfCompareFn(sqlite3_context* ctx, int n, sqlite3_value** a) {
   Member(ctx, n, a, [&](const TimestampWf& t) { sqlite3_result_int64(ctx, TwfCompare(t, TwfArg(a[1]))); });
 }
 
+// An operand of Oracle's arithmetic: a number, or a DATE counted in seconds.
+struct Operand {
+  bool date = false;
+  bool integer = false;  // exact: i holds it
+  int64_t i = 0;
+  double number = 0;
+  int64_t seconds = 0;
+};
+
+Operand ArithArg(sqlite3_value* v) {
+  Operand o;
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+      o.integer = true;
+      o.i = sqlite3_value_int64(v);
+      o.number = static_cast<double>(o.i);
+      return o;
+    case SQLITE_FLOAT: o.number = sqlite3_value_double(v); return o;
+    case SQLITE_TEXT:
+      if (std::optional<DateTime> d = ParseStoredDate(*Text(v))) {
+        o.date = true;
+        o.seconds = ToSeconds(*d);
+      } else {
+        o.number = ToNumber(*Text(v));
+      }
+      return o;
+    default: throw Ora(932);
+  }
+}
+
+void ResultDate(sqlite3_context* ctx, int64_t seconds) { ResultText(ctx, StoreDate(FromSeconds(seconds))); }
+
+// A DATE moved by a number of days; a fraction of a day counts to the nearest second.
+int64_t Shift(const Operand& date, double days, int sign) {
+  const double delta = std::round(days * 86400.0);
+  if (!(std::fabs(delta) < 4e11)) throw Ora(1841);
+  return date.seconds + sign * static_cast<int64_t>(delta);
+}
+
+// The binary operators + - /: NULL in, NULL out; DATE arithmetic counts in days.
+template <typename F>
+void Binary(sqlite3_context* ctx, sqlite3_value** a, F&& f) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0]) || IsNull(a[1])) return sqlite3_result_null(ctx);
+    f(ArithArg(a[0]), ArithArg(a[1]));
+  });
+}
+
+void Add(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Binary(ctx, a, [&](const Operand& x, const Operand& y) {
+    if (x.date && y.date) throw Ora(975);
+    if (x.date || y.date) return ResultDate(ctx, x.date ? Shift(x, y.number, 1) : Shift(y, x.number, 1));
+    int64_t sum = 0;
+    if (x.integer && y.integer && !__builtin_add_overflow(x.i, y.i, &sum)) return sqlite3_result_int64(ctx, sum);
+    ResultNumber(ctx, x.number + y.number);
+  });
+}
+
+void Sub(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Binary(ctx, a, [&](const Operand& x, const Operand& y) {
+    if (x.date && y.date) return ResultNumber(ctx, static_cast<double>(x.seconds - y.seconds) / 86400.0);
+    if (y.date) throw Ora(932);
+    if (x.date) return ResultDate(ctx, Shift(x, y.number, -1));
+    int64_t difference = 0;
+    if (x.integer && y.integer && !__builtin_sub_overflow(x.i, y.i, &difference))
+      return sqlite3_result_int64(ctx, difference);
+    ResultNumber(ctx, x.number - y.number);
+  });
+}
+
+// Oracle's NUMBER division is exact: 5 / 2 is 2.5, not the engine's 2.
+void Div(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Binary(ctx, a, [&](const Operand& x, const Operand& y) {
+    if (x.date || y.date) throw Ora(932);
+    if (y.number == 0) throw Ora(1476);
+    if (x.integer && y.integer && y.i != -1 && x.i % y.i == 0) return sqlite3_result_int64(ctx, x.i / y.i);
+    ResultNumber(ctx, x.number / y.number);
+  });
+}
+
+// a || b || ...: a NULL counts as the empty string, and an empty result is NULL.
+void Concat(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  std::string out;
+  for (int k = 0; k < n; ++k) {
+    switch (sqlite3_value_type(a[k])) {
+      case SQLITE_NULL: break;
+      case SQLITE_INTEGER: out += std::to_string(sqlite3_value_int64(a[k])); break;
+      case SQLITE_FLOAT: out += NumberText(sqlite3_value_double(a[k])); break;
+      case SQLITE_BLOB:
+        if (const void* p = sqlite3_value_blob(a[k]))
+          out += RawToHex(std::string(static_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(a[k]))));
+        break;
+      default: out += *Text(a[k]); break;
+    }
+  }
+  ResultText(ctx, out);
+}
+
 struct Function {
   const char* name;
   int args;  // -1: any number
@@ -256,6 +350,10 @@ const Function kFunctions[] = {
     {"ZEL_CHECK_DATE", 1, true, CheckDate},
     {"ZEL_CHECK_TWF", 1, true, CheckTwf},
     {"ZEL_CHECK_LEN", 3, true, CheckLen},
+    {"ZEL_ADD", 2, true, Add},
+    {"ZEL_SUB", 2, true, Sub},
+    {"ZEL_DIV", 2, true, Div},
+    {"ZEL_CONCAT", -1, true, Concat},
     {"ZEL_TWF_NEW", 2, true, TwfNew},
     {"ZEL_TWF_CONSTRUCT", 1, true, TwfConstructFn},
     {"ZEL_TWF_AS_STRING", 1, true, TwfAsStringFn},

@@ -76,6 +76,7 @@ std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string
     if (static_cast<int>(s->_attached.size()) >= kMaxSchemas) break;
     s->AttachSchema(u);
   }
+  ExecInternal(s->_db, "CREATE TEMP VIEW \"DUAL\" AS SELECT 'X' AS DUMMY");
   if (sysdba) {
     ExecInternal(s->_db,
                  "CREATE TEMP VIEW \"DBA_DATA_FILES\" AS SELECT file_name AS FILE_NAME, file_id AS FILE_ID,"
@@ -108,6 +109,7 @@ NameContext Session::Names() {
   ctx.isSchema = [this](const std::string& owner) {
     return std::find(_attached.begin(), _attached.end(), owner) != _attached.end();
   };
+  ctx.hasObject = [this](const std::string& owner, const std::string& name) { return ObjectExists(owner, name); };
   ctx.findType = [this](const std::string& owner, const std::string& name) {
     return catalog().FindType(owner, name);
   };
@@ -151,9 +153,11 @@ void Session::ThrowUserError(int rc) {
     throw Ora(1031);
   }
   if (primary == SQLITE_CONSTRAINT) {
-    if (rc == SQLITE_CONSTRAINT_NOTNULL) {
-      std::string col = _targetOwner + "." + After(msg, "failed: ");
-      throw Ora(1400, OracleColumn(col));
+    // A NOT NULL column added to a table is a named check (zelociddl.cpp).
+    const std::string added = After(msg, (std::string("CHECK constraint failed: ") + kAddedNotNull).c_str());
+    if (rc == SQLITE_CONSTRAINT_NOTNULL || (rc == SQLITE_CONSTRAINT_CHECK && !added.empty())) {
+      std::string col = rc == SQLITE_CONSTRAINT_NOTNULL ? After(msg, "failed: ") : _targetTable + "." + added;
+      throw Ora(_updating ? 1407 : 1400, OracleColumn(_targetOwner + "." + col));
     }
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
       throw Ora(1, _targetOwner + "." + After(msg, "failed: "));
@@ -239,6 +243,13 @@ bool Session::ObjectExists(const std::string& owner, const std::string& name, co
   return found;
 }
 
+bool Session::IsEmpty(const std::string& owner, const std::string& table) {
+  Result rows;
+  rows.query = true;
+  RunUserSql("SELECT 1 FROM " + Quote(owner) + "." + Quote(table) + " LIMIT 1", &rows);
+  return rows.rows.empty();
+}
+
 Result Session::Execute(const std::string& sql) {
   Result result;
   Fault::BeforeStatement();
@@ -265,6 +276,7 @@ Result Session::Execute(const std::string& sql) {
     finish(i);
     _targetOwner = tr.targetOwner();
     _targetTable = tr.targetTable();
+    _updating = first.is("UPDATE");
     result.stmtType = first.is("INSERT") ? kInsert : first.is("UPDATE") ? kUpdate : kDelete;
     _tx.Statement([&] { RunUserSql(q, &result); });
   } else if (first.is("COMMIT") || first.is("ROLLBACK")) {

@@ -60,6 +60,8 @@ class Session {
   void RunUserSql(const std::string& sql, Result* result);
   // True when an object (table, view or index) of that name exists in the schema.
   bool ObjectExists(const std::string& owner, const std::string& name, const char* kind = nullptr);
+  // True when the table has no rows.
+  bool IsEmpty(const std::string& owner, const std::string& table);
   // Attaches a schema created during this session (after its DDL has committed).
   void AttachSchema(const UserRecord& user);
   // Work to do once the running DDL has committed.
@@ -82,7 +84,11 @@ class Session {
   std::vector<std::string> _attached;
   std::vector<std::function<void()>> _afterCommit;
   std::string _targetOwner, _targetTable;
+  bool _updating = false;  // the DML running is an UPDATE
 };
+
+// The name prefix of the check that stands for NOT NULL on a column added to a table.
+inline constexpr const char* kAddedNotNull = "ZEL_NN_";
 
 // The DDL statements (zelociddl.cpp): runs one, tokens from its text.
 void RunDdl(Session& session, const std::vector<Token>& tokens, const std::string& text, Result& result);

@@ -2,9 +2,11 @@
 #include "zelocisql.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 
 #include "zelocierr.hpp"
+#include "zelociexp.hpp"
 #include "zelocitwf.hpp"
 
 namespace zeloci {
@@ -90,6 +92,9 @@ std::string Translator::TableRef(const std::string& ownerIn, const std::string& 
     if (_ctx.sysdba) return "temp." + Quote(name);
     if (!owner.empty()) throw Ora(942);
   }
+  // DUAL is SYS's, visible everywhere unless the user has a table of that name.
+  if (name == "DUAL" && (owner == "SYS" || (owner.empty() && !_ctx.hasObject(_ctx.schema, name))))
+    return "temp." + Quote(name);
   if (owner.empty()) owner = _ctx.schema;
   if (!_ctx.isSchema(owner)) throw Ora(942);
   if (owner != _ctx.schema && !_ctx.anySchema) throw Ora(942);
@@ -118,46 +123,69 @@ std::string Translator::ExprTo(size_t& i, size_t end) {
 }
 
 std::string Translator::ExprRange(size_t& i, size_t end, std::string* outerAlias, int mode) {
-  std::vector<std::string> out;
+  std::vector<Piece> out;
+  std::vector<size_t> cases;  // where each open CASE starts in out
+  auto add = [&](Piece::Kind kind, std::string text, ValType type = ValType::Unknown) {
+    out.push_back({kind, std::move(text), type});
+  };
   while (i < end && !StopsExpr(i, mode)) {
     const Token& t = At(i);
+    // A name right after an operand is the alias of a select item.
+    if (mode == kTop && !out.empty() && out.back().kind == Piece::Operand && t.isName() && !IsKeyword(t)) break;
     if (t.is("(")) {
       ++i;
       if (At(i).is("SELECT") || At(i).is("WITH")) {
-        out.push_back("(" + Query(i) + ")");
+        add(Piece::Operand, "(" + Query(i) + ")");
       } else {
         std::string inner = ExprRange(i, end, outerAlias, kParen);
-        out.push_back("(" + inner + ")");
+        add(Piece::Operand, "(" + inner + ")");
       }
       Expect(i, ")", 907);
     } else if (t.is(",")) {
-      out.push_back(",");
+      add(Piece::Other, ",");
       ++i;
     } else if (t.kind == Tok::String) {
-      out.push_back(Literal(t.up));
+      add(Piece::Operand, Literal(t.up), ValType::Text);
       ++i;
     } else if (t.kind == Tok::Number) {
-      out.push_back(t.up);
+      add(Piece::Operand, t.up, ValType::Number);
       ++i;
     } else if (t.kind == Tok::Op) {
       if (t.up == ":") throw Ora(1008);
       if (t.up == "@" || t.up == "%" || t.up == ":=") throw Ora(911);
-      out.push_back(t.up == "!=" || t.up == "^=" ? std::string("<>") : t.up);
+      const bool arith = t.up == "+" || t.up == "-" || t.up == "*" || t.up == "/" || t.up == "||";
+      add(arith ? Piece::Operator : Piece::Other, t.up == "!=" || t.up == "^=" ? std::string("<>") : t.up);
       ++i;
     } else if (t.kind == Tok::Word && t.up == "SYSDATE" && !At(i + 1).is("(")) {
-      out.push_back("ZEL_SYSDATE()");
+      add(Piece::Operand, "ZEL_SYSDATE()", ValType::Date);
       ++i;
     } else if (t.kind == Tok::Word && t.up == "USER" && !At(i + 1).is("(") && !At(i + 1).is(".")) {
-      out.push_back(Literal(_ctx.schema));
+      add(Piece::Operand, Literal(_ctx.schema), ValType::Text);
+      ++i;
+    } else if (t.is("NULL")) {
+      add(Piece::Operand, "NULL");
+      ++i;
+    } else if (t.is("CASE")) {
+      cases.push_back(out.size());
+      add(Piece::Other, "CASE");
+      ++i;
+    } else if (t.is("END") && !cases.empty()) {
+      // CASE ... END is one operand of the operators around it.
+      add(Piece::Other, "END");
+      std::vector<Piece> body(out.begin() + static_cast<std::ptrdiff_t>(cases.back()), out.end());
+      out.resize(cases.back());
+      cases.pop_back();
+      add(Piece::Operand, CombinePieces(body));
       ++i;
     } else if (IsKeyword(t)) {
-      out.push_back(t.up);
+      add(Piece::Other, t.up);
       ++i;
     } else {
-      out.push_back(Chain(i, end, outerAlias));
+      const ValType type = t.up == "TO_DATE" && At(i + 1).is("(") ? ValType::Date : ValType::Unknown;
+      add(Piece::Operand, Chain(i, end, outerAlias), type);
     }
   }
-  return Join(out, " ");
+  return CombinePieces(out);
 }
 
 std::string Translator::CallArgs(size_t& i, size_t end, const std::string& firstArg) {
@@ -239,6 +267,35 @@ std::string Translator::Chain(size_t& i, size_t end, std::string* outerAlias) {
   return native->sqlFunction + args;
 }
 
+std::string Translator::Heading(size_t from, size_t to) const {
+  // A column, owner.table.column or * keeps the engine's name: the column's own.
+  bool chain = true;
+  for (size_t k = from; k < to; ++k) {
+    const bool nameSlot = (k - from) % 2 == 0;
+    if (nameSlot ? !(At(k).isName() || At(k).is("*")) || IsKeyword(At(k)) : !At(k).is(".")) chain = false;
+  }
+  if (to - from == 1 && (At(from).is("SYSDATE") || At(from).is("USER"))) chain = false;
+  if (chain && (to - from) % 2 == 1) return {};
+  std::string heading;
+  for (size_t k = from; k < to; ++k) {
+    const Token& t = At(k);
+    if (t.kind == Tok::Quoted) {
+      heading += "\"\"" + t.up + "\"\"";  // doubled: the heading is itself a quoted name
+    } else if (t.kind == Tok::String) {
+      // Oracle upper-cases the whole text, literals included.
+      std::string literal = "'";
+      for (char c : t.up) {
+        literal += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (c == '\'') literal += '\'';
+      }
+      heading += literal + "'";
+    } else {
+      heading += t.up;
+    }
+  }
+  return heading;
+}
+
 std::string Translator::Query(size_t& i) {
   auto member = [&](size_t& k) {
     if (At(k).is("(")) {
@@ -312,6 +369,7 @@ std::string Translator::Select(size_t& i) {
 
   std::vector<std::string> items;
   do {
+    const size_t from = i;
     std::string item = Expr(i);
     if (Accept(i, "AS")) {
       // After AS any word is an alias, END included.
@@ -319,6 +377,8 @@ std::string Translator::Select(size_t& i) {
       item += " AS " + Quote(NameOf(At(i++)));
     } else if (At(i).isName() && !IsKeyword(At(i))) {
       item += " AS " + Quote(Name(i));
+    } else if (std::string heading = Heading(from, i); !heading.empty()) {
+      item += " AS \"" + heading + "\"";
     }
     items.push_back(item);
   } while (Accept(i, ","));

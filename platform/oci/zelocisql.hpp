@@ -21,6 +21,7 @@ struct NameContext {
   bool anySchema = false;   // DBA and SYSDBA sessions may use every schema
   bool sysdba = false;      // the data dictionary views exist only here
   std::function<bool(const std::string&)> isSchema;
+  std::function<bool(const std::string&, const std::string&)> hasObject;  // owner, name
   std::function<std::optional<Catalog::TypeRecord>(const std::string&, const std::string&)> findType;
 };
 
@@ -63,6 +64,9 @@ class Translator {
   std::string Chain(size_t& i, size_t end, std::string* outerAlias);
   std::string CallArgs(size_t& i, size_t end, const std::string& firstArg);
   bool StopsExpr(size_t i, int mode) const;
+  // The column name Oracle gives the select item of tokens [from, to): the text as
+  // written, upper-cased, without blanks. Empty for a plain column reference.
+  std::string Heading(size_t from, size_t to) const;
 
   const std::vector<Token>& _t;
   NameContext _ctx;

@@ -18,20 +18,8 @@ namespace {
 std::string AsText(const Value& v) {
   switch (v.type) {
     case Value::Integer: return std::to_string(v.i);
-    case Value::Real: {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%.15g", v.r);
-      return buf;
-    }
-    case Value::Blob: {
-      static const char* kHex = "0123456789ABCDEF";
-      std::string out;
-      for (unsigned char c : v.s) {
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
-      }
-      return out;
-    }
+    case Value::Real: return NumberText(v.r);
+    case Value::Blob: return RawToHex(v.s);
     default: return v.s;
   }
 }

@@ -100,6 +100,20 @@ std::vector<std::vector<std::string>> OciSession::Query(const std::string& sql, 
   return rows;
 }
 
+std::vector<std::string> OciSession::ColumnNames(int columns) {
+  std::vector<std::string> names;
+  for (int c = 1; c <= columns; ++c) {
+    dvoid* param = nullptr;
+    char* name = nullptr;
+    ub4 size = 0;
+    if (OCIParamGet(stmt, OCI_HTYPE_STMT, err, &param, static_cast<ub4>(c)) != OCI_SUCCESS ||
+        OCIAttrGet(param, OCI_DTYPE_PARAM, &name, &size, OCI_ATTR_NAME, err) != OCI_SUCCESS)
+      throw std::runtime_error("describe: " + ErrorText());
+    names.emplace_back(name, size);
+  }
+  return names;
+}
+
 void OciSession::ExecAll(const std::vector<std::string>& statements) {
   for (const std::string& s : statements)
     if (Exec(s) != OCI_SUCCESS && status != OCI_NO_DATA) throw std::runtime_error(s + ": " + ErrorText());

@@ -31,6 +31,8 @@ class OciSession {
   sword Exec(const std::string& sql);
   // Executes and fetches every row as text (NULL as "<null>"); throws std::runtime_error on failure.
   std::vector<std::vector<std::string>> Query(const std::string& sql, int columns);
+  // The column names (OCI_ATTR_NAME) of the query executed last.
+  std::vector<std::string> ColumnNames(int columns);
   // Runs each statement; throws std::runtime_error naming the first failure.
   void ExecAll(const std::vector<std::string>& statements);
 
