@@ -26,7 +26,8 @@ struct Connection {
     if (!mkdtemp(dir)) std::abort();
     std::string db = std::string(dir) + "/db";
     char msg[256];
-    if (zeloci_create_database(db.c_str(), "pw", msg, sizeof msg) != 0) std::abort();
+    const zeloci_db_options options{1000, 1};  // cheap logon, no disk waits: more inputs a second
+    if (zeloci_create_database_opt(db.c_str(), "pw", &options, msg, sizeof msg) != 0) std::abort();
     OCIInitialize(OCI_OBJECT, nullptr, nullptr, nullptr, nullptr);
     OCIEnvInit(&env, OCI_DEFAULT, 0, nullptr);
     OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&err), OCI_HTYPE_ERROR, 0, nullptr);

@@ -1,5 +1,6 @@
 // The Oracle stand-in driven through its call interface as the database layer drives it.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -334,6 +335,34 @@ TEST_F(OciTest, DatabaseFilesHoldNoClearPassword) {
     EXPECT_EQ(bytes.find("rtpw"), std::string::npos) << entry.path();
     EXPECT_EQ(bytes.find("syspw"), std::string::npos) << entry.path();
   }
+}
+
+TEST_F(OciTest, PasswordHashesTakeTheRoundsOfTheirDatabase) {
+  // The round count of each hash: what a logon recomputes.
+  auto rounds = [](const std::string& dir) {
+    sqlite3* cat = nullptr;
+    EXPECT_EQ(sqlite3_open_v2((dir + "/catalog.db").c_str(), &cat, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(cat, "SELECT name || '=' || iterations FROM zel_users ORDER BY name", -1, &st, nullptr);
+    std::vector<std::string> out;
+    while (sqlite3_step(st) == SQLITE_ROW) out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(cat);
+    return out;
+  };
+  const std::string strong = (tmp.path() / "strong").string();
+  char msg[256];
+  ASSERT_EQ(zeloci_create_database(strong.c_str(), "pw", msg, sizeof msg), 0) << msg;
+  EXPECT_EQ(rounds(strong), (std::vector<std::string>{"SYS=20000"}));
+  const zeloci_db_options weak{999, 0};
+  EXPECT_EQ(zeloci_create_database_opt((tmp.path() / "weak").c_str(), "pw", &weak, msg, sizeof msg), 1501);
+
+  OciSession s;
+  ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
+  s.ExecAll({"CREATE USER NEWBIE IDENTIFIED BY pw1", "ALTER USER RT IDENTIFIED BY rtpw2"});
+  EXPECT_EQ(rounds(db), (std::vector<std::string>{"NEWBIE=1000", "RT=1000", "SYS=1000"}));
+  OciSession again;
+  EXPECT_EQ(again.Connect(db, "RT", "rtpw2"), 0) << again.ErrorText();
 }
 
 TEST_F(OciTest, TablespaceStatementsTouchNoFiles) {

@@ -9,6 +9,7 @@
 
 #include "zelkprf.hpp"
 #include "zeltestenv.hpp"
+#include "zeltestoci.hpp"
 
 namespace {
 
@@ -34,6 +35,8 @@ class Zelzm340 : public ::testing::Test {
     ZelProcessOptions options;
     options.workDir = _dir.path().string();
     options.env["ZEL_REGISTRY_FILE"] = (_dir / "registry.reg").string();
+    // Net service names resolve below the working folder: only databases a test made exist.
+    options.env["ZEL_DB_HOME"] = _dir.path().string();
     options.unsetEnv = {"ZEL_DEFAULT_CONFIGURATION", "ZEL_REGISTRY_ROOT", "ZEL_TRACE_CRITERIA",
                         "NLSPATH"};
     DriverRun run;
@@ -151,15 +154,16 @@ TEST_F(Zelzm340, OperatingSystemFailureEndsWith16) {
   EXPECT_EQ(process.out, "");
 }
 
-TEST_F(Zelzm340, DatabaseNameFromTheProfileIsAnnouncedAndConnectingFailsInThisBuild) {
+TEST_F(Zelzm340, DatabaseNameFromTheProfileIsAnnouncedAndAnUnknownOneIsReported) {
   const std::string values = "\"RTDatabaseAlias\"=\"RTALIAS\"\n\"RTDatabase\"=\"RTDB\"\n"
                              "\"RTDatabaseUserID\"=\"migrator\"\n\"RTDatabasePassword\"=\"" +
                              std::string(ZelProfile::HidePassword("secret")) + "\"\n";
   DriverRun run = Run({"-d"}, Registry(values));
   EXPECT_EQ(run.process.exitCode, 1) << run.process.err;
-  ExpectMessages(run.process.err, {"ZEL30506I", "RTALIAS", "ZEL33004E", "ZEL30401E"});
+  ExpectMessages(run.process.err,
+                 {"ZEL30506I", "RTALIAS", "ZEL33004E", "OciServerAttach: ", "ZEL30401E", "ZEL30418E", "ORA-12154"});
   // The connection notice goes to the log only, and the password nowhere.
-  ExpectMessages(run.log, {"ZEL30506I", "ZEL30501I", "RTALIAS", "migrator", "ZEL33004E"});
+  ExpectMessages(run.log, {"ZEL30506I", "ZEL30501I", "RTALIAS", "migrator", "ZEL33004E", "ORA-12154"});
   EXPECT_EQ(run.process.err.find("ZEL30501I"), std::string::npos);
   EXPECT_EQ(run.log.find("secret"), std::string::npos);
 
@@ -169,6 +173,16 @@ TEST_F(Zelzm340, DatabaseNameFromTheProfileIsAnnouncedAndConnectingFailsInThisBu
   EXPECT_EQ(run.process.exitCode, 1) << run.process.err;
   EXPECT_EQ(run.process.err.find("ZEL30506I"), std::string::npos);
   ExpectMessages(run.log, {"ZEL30501I", "OTHER"});
+}
+
+TEST_F(Zelzm340, LogonRefusedByARealDatabaseIsReportedAndEndsWith1) {
+  zeltest::CreateRuntimeDatabase((_dir / "RTDB").string());
+  const DriverRun run = Run({"-d", "-uRT", "-pXyzzy42"}, Registry("\"RTDatabase\"=\"RTDB\"\n"));
+  EXPECT_EQ(run.process.exitCode, 1) << run.process.err;
+  ExpectMessages(run.process.err,
+                 {"ZEL30506I", "ZEL33004E", "OciSessionBegin: ", "ZEL30401E", "ZEL30418E", "ORA-01017"});
+  ExpectMessages(run.log, {"ZEL30501I", "RTDB", "ZEL33004E", "ORA-01017"});
+  EXPECT_EQ(run.log.find("Xyzzy42"), std::string::npos);
 }
 
 TEST_F(Zelzm340, LogFileThatCannotBeOpenedEndsWith2) {

@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -16,7 +17,6 @@ namespace zeloci {
 namespace {
 
 const char* const kCatalogFile = "catalog.db";
-const int kIterations = 20000;
 const size_t kSaltBytes = 16;
 const size_t kHashBytes = 32;
 
@@ -138,10 +138,10 @@ void CreateSchemaFile(const std::string& dir, int64_t userId) {
   if (rc != SQLITE_OK) throw Ora(1115, msg);
 }
 
-void CreateDatabase(const std::string& dir, const std::string& sysPassword) {
+void CreateDatabase(const std::string& dir, const std::string& sysPassword, const DatabaseOptions& options) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  if (dir.empty() || IsDatabase(dir)) throw Ora(1501);
+  if (dir.empty() || IsDatabase(dir) || options.hashRounds < kMinHashRounds) throw Ora(1501);
   fs::create_directories(dir, ec);
   if (ec || !fs::is_directory(dir)) throw Ora(1501);
   const std::string catalog = (fs::path(dir) / kCatalogFile).string();
@@ -158,6 +158,8 @@ void CreateDatabase(const std::string& dir, const std::string& sysPassword) {
       sqlite3_free(err);
       throw Ora(1501);
     }
+    ExecInternal(db, "INSERT INTO zel_info VALUES('hash_rounds', ?1), ('sync', ?2)",
+                 {std::to_string(options.hashRounds), options.sync ? "full" : "off"});
     Catalog cat(db);
     UserRecord sys = cat.AddUser("SYS", sysPassword);
     cat.Grant("SYS", true, true);
@@ -194,7 +196,7 @@ bool Catalog::CheckPassword(const std::string& user, const std::string& password
   s.Bind(1, user);
   // An unknown user costs as much as a known one, so timing tells nothing.
   std::string salt = std::string(kSaltBytes, '\0'), hash(kHashBytes, '\0');
-  int iterations = kIterations;
+  int iterations = HashRounds();
   bool known = s.Step();
   if (known) {
     salt = s.Text(0);
@@ -205,25 +207,39 @@ bool Catalog::CheckPassword(const std::string& user, const std::string& password
   return known && actual.size() == hash.size() && CRYPTO_memcmp(actual.data(), hash.data(), hash.size()) == 0;
 }
 
+int Catalog::HashRounds() {
+  // Databases made before the count was kept use the default.
+  Stmt s(_db, "SELECT value FROM main.zel_info WHERE key = 'hash_rounds'");
+  if (!s.Step()) return kDefaultHashRounds;
+  return std::max(kMinHashRounds, static_cast<int>(std::atoi(s.Text(0).c_str())));
+}
+
+bool Catalog::Sync() {
+  Stmt s(_db, "SELECT value FROM main.zel_info WHERE key = 'sync'");
+  return !s.Step() || s.Text(0) != "off";
+}
+
 UserRecord Catalog::AddUser(const std::string& name, const std::string& password) {
+  const int rounds = HashRounds();
   std::string salt = NewSalt();
   Stmt s(_db, "INSERT INTO main.zel_users(name, salt, hash, iterations, created) VALUES(?1, ?2, ?3, ?4, ?5)");
   s.Bind(1, name);
   s.BindBlob(2, salt);
-  s.BindBlob(3, Hash(password, salt, kIterations));
-  s.BindInt(4, kIterations);
+  s.BindBlob(3, Hash(password, salt, rounds));
+  s.BindInt(4, rounds);
   s.Bind(5, StoreDate(Now()));
   s.Step();
   return UserRecord{sqlite3_last_insert_rowid(_db), name, false, false};
 }
 
 void Catalog::SetPassword(const std::string& name, const std::string& password) {
+  const int rounds = HashRounds();
   std::string salt = NewSalt();
   Stmt s(_db, "UPDATE main.zel_users SET salt = ?2, hash = ?3, iterations = ?4 WHERE name = ?1");
   s.Bind(1, name);
   s.BindBlob(2, salt);
-  s.BindBlob(3, Hash(password, salt, kIterations));
-  s.BindInt(4, kIterations);
+  s.BindBlob(3, Hash(password, salt, rounds));
+  s.BindInt(4, rounds);
   s.Step();
 }
 

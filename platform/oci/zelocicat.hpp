@@ -1,7 +1,8 @@
 // zelocicat: a database directory and its catalog.
 //
 // Layout of a database directory:
-//   catalog.db        users (salted PBKDF2-HMAC-SHA256 hashes, SYSDBA and DBA privileges),
+//   catalog.db        users (salted PBKDF2-HMAC-SHA256 hashes, each with its round count;
+//                     the database's count for new hashes in zel_info; SYSDBA and DBA privileges),
 //                     tablespaces and their data file names, object types, segments
 //   schema_<id>.db    one file per user: that user's tables, views and indexes
 #ifndef ZELOCICAT_HPP
@@ -25,8 +26,18 @@ bool IsDatabase(const std::string& dir);
 // Creates the empty schema file of a new user. Throws OraError 1115.
 void CreateSchemaFile(const std::string& dir, int64_t userId);
 
+// PBKDF2 rounds of the password hashes of a database: the default, and the least accepted.
+inline constexpr int kDefaultHashRounds = 20000;
+inline constexpr int kMinHashRounds = 1000;
+
+// Kept in the catalog for the life of the database.
+struct DatabaseOptions {
+  int hashRounds = kDefaultHashRounds;  // kMinHashRounds or more
+  bool sync = true;                     // commits wait for the disk
+};
+
 // Creates a database with the user SYS (SYSDBA, DBA). Throws OraError 1501.
-void CreateDatabase(const std::string& dir, const std::string& sysPassword);
+void CreateDatabase(const std::string& dir, const std::string& sysPassword, const DatabaseOptions& options = {});
 
 struct UserRecord {
   int64_t id = 0;
@@ -44,6 +55,10 @@ class Catalog {
   std::optional<UserRecord> FindUser(const std::string& name);
   std::vector<UserRecord> Users();
   bool CheckPassword(const std::string& user, const std::string& password);
+  // The rounds new password hashes of this database take.
+  int HashRounds();
+  // False when commits need not wait for the disk.
+  bool Sync();
   // Inserts the user and returns the schema file to create (relative to the database directory).
   UserRecord AddUser(const std::string& name, const std::string& password);
   void SetPassword(const std::string& name, const std::string& password);

@@ -63,6 +63,8 @@ std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string
   // Oracle upper-cases a user name that is not quoted.
   const std::string user = Upper(userIn);
   Catalog cat(s->_db);
+  s->_sync = cat.Sync();
+  if (!s->_sync) ExecInternal(s->_db, "PRAGMA main.synchronous = OFF");
   if (!cat.CheckPassword(user, password)) throw Ora(1017);
   s->_user = *cat.FindUser(user);
   if (sysdba && !s->_user.sysdba) throw Ora(1031);
@@ -97,6 +99,7 @@ void Session::AttachSchema(const UserRecord& user) {
   bool guard = _userSql;
   _userSql = false;
   ExecInternal(_db, "ATTACH DATABASE ?1 AS " + Quote(user.name), {file});
+  if (!_sync) ExecInternal(_db, "PRAGMA " + Quote(user.name) + ".synchronous = OFF");
   _userSql = guard;
   _attached.push_back(user.name);
 }

@@ -78,6 +78,7 @@ class Session {
   UserRecord _user;
   std::string _schema;
   bool _sysdba = false;
+  bool _sync = true;               // the database's commits wait for the disk
   bool _userSql = false;           // the authorizer guards only user statements
   bool _ddl = false;               // a DDL statement is running
   std::string _denied;             // what the authorizer refused last

@@ -149,9 +149,17 @@ int zeloci_commit_default(struct zeloci_sqlca* sqlca) { return EndTransaction(sq
 int zeloci_rollback_default(struct zeloci_sqlca* sqlca) { return EndTransaction(sqlca, false); }
 
 int zeloci_create_database(const char* name, const char* sysPassword, char* errbuf, size_t errbufSize) {
+  return zeloci_create_database_opt(name, sysPassword, nullptr, errbuf, errbufSize);
+}
+
+int zeloci_create_database_opt(const char* name, const char* sysPassword, const struct zeloci_db_options* options,
+                               char* errbuf, size_t errbufSize) {
   try {
     if (!name || !sysPassword || !*sysPassword) throw Ora(1501);
-    CreateDatabase(ResolveServiceName(name), sysPassword);
+    DatabaseOptions o;
+    if (options && options->hash_rounds) o.hashRounds = options->hash_rounds;
+    if (options) o.sync = options->no_sync == 0;
+    CreateDatabase(ResolveServiceName(name), sysPassword, o);
     if (errbuf && errbufSize) errbuf[0] = '\0';
     return 0;
   } catch (const OraError& e) {

@@ -153,7 +153,9 @@ std::vector<std::string> Collection(const char* const* texts, int32_t count, con
 
 void CreateRuntimeDatabase(const std::string& dir, const std::string& actwiFile) {
   char msg[256];
-  if (zeloci_create_database(dir.c_str(), "syspw", msg, sizeof msg) != 0) throw std::runtime_error(msg);
+  const zeloci_db_options options{kTestHashRounds, 1};
+  if (zeloci_create_database_opt(dir.c_str(), "syspw", &options, msg, sizeof msg) != 0)
+    throw std::runtime_error(msg);
   {
     OciSession sys;
     if (sys.Connect(dir, "SYS", "syspw") != 0) throw std::runtime_error("SYS logon: " + sys.ErrorText());

@@ -55,6 +55,10 @@ class OciSession {
   std::string _user, _password;
 };
 
+// Test databases hash passwords with the fewest rounds accepted and commit without waiting
+// for the disk, so logons and DDL stay cheap.
+inline constexpr int kTestHashRounds = 1000;
+
 // Creates a database at dir with SYS/syspw and the user RT/rtpw (DBA, SYSDBA),
 // tablespaces ACTWI (data file actwiFile) and CONTAINR, and a runtime schema at level 3.3.0.
 void CreateRuntimeDatabase(const std::string& dir, const std::string& actwiFile = "/oradata/rt/actwi01.dbf");

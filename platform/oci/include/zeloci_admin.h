@@ -18,6 +18,20 @@ extern "C" {
 int zeloci_create_database(const char* name, const char* sysPassword, char* errbuf,
                            size_t errbufSize);
 
+/* Choices for a new database; zero in every field gives the defaults. */
+struct zeloci_db_options {
+  /* PBKDF2 rounds of the password hashes: 0 for 20000, otherwise at least 1000.
+   * Fewer rounds make a logon cheaper and a stolen catalog easier to attack. */
+  int hash_rounds;
+  /* Nonzero: a commit does not wait for the disk. A process that dies loses nothing
+   * it committed; a machine that stops may. Meant for test databases. */
+  int no_sync;
+};
+
+/* zeloci_create_database with options (NULL: the defaults); 1501 for bad options. */
+int zeloci_create_database_opt(const char* name, const char* sysPassword, const struct zeloci_db_options* options,
+                               char* errbuf, size_t errbufSize);
+
 /* Resolves a net service name to its database directory (same rule as above).
  * Returns the length written (without NUL), or 0 when the name is empty or the
  * buffer is too small. */

@@ -1,0 +1,154 @@
+// Collection B on a runtime database with a million audit-trail and list rows:
+// through our call interface, and the same updates straight into SQLite on an
+// identical copy. The difference is what the call interface costs.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "oci.h"
+#include "zelkproc.hpp"
+#include "zelzmcol.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kOwner = "OMBRA";
+const char* const kPassword = "ombra";
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
+    text.replace(pos, from.size(), to);
+  return text;
+}
+
+std::string Statement(int32_t i) { return ReplaceAll(ZelMigCollectionB[i], "<OMBRASGPRE>", kOwner); }
+
+// The base database: a 3.3.0 sample of a million rows after collection A (the state
+// in which B runs), built once per run of this program.
+const fs::path& BaseDatabase() {
+  static const fs::path base = [] {
+    fs::path dir = fs::path(ZEL_BUILD_DIR) / "bench-samples" / "rt-1m";
+    fs::remove_all(dir);
+    fs::create_directories(dir.parent_path());
+    auto r = ZelRunProcess(ZEL_SOURCE_DIR "/platform/sql/mksample.sh",
+                           {"--level", "332", "--rows", "1000000", "--dir", dir.string(), "--bin", ZEL_BIN_DIR});
+    if (r.exitCode != 0) throw std::runtime_error("mksample.sh failed: " + r.out + r.err);
+    return dir;
+  }();
+  return base;
+}
+
+fs::path FreshCopy() {
+  fs::path copy = BaseDatabase().string() + "-copy";
+  fs::remove_all(copy);
+  fs::copy(BaseDatabase(), copy, fs::copy_options::recursive);
+  return copy;
+}
+
+void Check(sword status, OCIError* err, const char* what) {
+  if (status == OCI_SUCCESS || status == OCI_SUCCESS_WITH_INFO) return;
+  char text[512] = "";
+  sb4 code = 0;
+  OCIErrorGet(err, 1, nullptr, &code, reinterpret_cast<OraText*>(text), sizeof text, OCI_HTYPE_ERROR);
+  throw std::runtime_error(std::string(what) + ": " + text);
+}
+
+void CollectionBThroughCallInterface(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::path db = FreshCopy();
+    OCIEnv* env = nullptr;
+    OCIError* err = nullptr;
+    OCIServer* srv = nullptr;
+    OCISvcCtx* svc = nullptr;
+    OCISession* ses = nullptr;
+    OCIStmt* stmt = nullptr;
+    std::string name = db.string();
+    OCIInitialize(OCI_OBJECT, nullptr, nullptr, nullptr, nullptr);
+    OCIEnvInit(&env, OCI_DEFAULT, 0, nullptr);
+    OCIHandleAlloc(env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
+    OCIHandleAlloc(env, reinterpret_cast<void**>(&srv), OCI_HTYPE_SERVER, 0, nullptr);
+    Check(OCIServerAttach(srv, err, reinterpret_cast<const OraText*>(name.c_str()),
+                          static_cast<sb4>(name.size()), OCI_DEFAULT), err, "attach");
+    OCIHandleAlloc(env, reinterpret_cast<void**>(&svc), OCI_HTYPE_SVCCTX, 0, nullptr);
+    OCIAttrSet(svc, OCI_HTYPE_SVCCTX, srv, 0, OCI_ATTR_SERVER, err);
+    OCIHandleAlloc(env, reinterpret_cast<void**>(&ses), OCI_HTYPE_SESSION, 0, nullptr);
+    OCIAttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>(kOwner), 5, OCI_ATTR_USERNAME, err);
+    OCIAttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>(kPassword), 5, OCI_ATTR_PASSWORD, err);
+    Check(OCISessionBegin(svc, err, ses, OCI_CRED_RDBMS, OCI_DEFAULT), err, "session");
+    OCIAttrSet(svc, OCI_HTYPE_SVCCTX, ses, 0, OCI_ATTR_SESSION, err);
+    OCIHandleAlloc(env, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr);
+    state.ResumeTiming();
+
+    for (int32_t i = 0; i < ZEL_MIG_COLLECTION_B_COUNT; ++i) {
+      std::string s = Statement(i);
+      Check(OCIStmtPrepare(stmt, err, reinterpret_cast<const OraText*>(s.c_str()),
+                           static_cast<ub4>(s.size()), OCI_NTV_SYNTAX, OCI_DEFAULT), err, "prepare");
+      Check(OCIStmtExecute(svc, stmt, err, 1, 0, nullptr, nullptr, OCI_DEFAULT), err, s.c_str());
+    }
+    Check(OCITransCommit(svc, err, OCI_DEFAULT), err, "commit");
+
+    state.PauseTiming();
+    OCISessionEnd(svc, err, ses, OCI_DEFAULT);
+    OCIServerDetach(srv, err, OCI_DEFAULT);
+    OCIHandleFree(env, OCI_HTYPE_ENV);
+    state.ResumeTiming();
+  }
+}
+
+// The schema owner's own SQLite file inside the database directory: the catalog
+// names it after the user's id.
+fs::path SchemaFile(const fs::path& db) {
+  sqlite3* cat = nullptr;
+  std::string file;
+  if (sqlite3_open_v2((db / "catalog.db").c_str(), &cat, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(cat, "SELECT 'schema_' || id || '.db' FROM zel_users WHERE name = ?1", -1, &q,
+                           nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(q, 1, kOwner, -1, SQLITE_STATIC);
+      if (sqlite3_step(q) == SQLITE_ROW) file = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+    }
+    sqlite3_finalize(q);
+  }
+  sqlite3_close(cat);
+  if (file.empty() || !fs::is_regular_file(db / file))
+    throw std::runtime_error("no file of schema " + std::string(kOwner) + " in " + db.string());
+  return db / file;
+}
+
+void Exec(sqlite3* db, const std::string& sql) {
+  char* msg = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg) != SQLITE_OK) {
+    std::string text = msg ? msg : "?";
+    sqlite3_free(msg);
+    throw std::runtime_error(sql + ": " + text);
+  }
+}
+
+void CollectionBDirectlyInSQLite(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::path file = SchemaFile(FreshCopy());
+    sqlite3* db = nullptr;
+    if (sqlite3_open(":memory:", &db) != SQLITE_OK) throw std::runtime_error("sqlite3_open");
+    Exec(db, "ATTACH DATABASE '" + file.string() + "' AS " + kOwner);
+    state.ResumeTiming();
+
+    Exec(db, "BEGIN");
+    for (int32_t i = 0; i < ZEL_MIG_COLLECTION_B_COUNT; ++i) Exec(db, Statement(i));
+    Exec(db, "COMMIT");
+
+    state.PauseTiming();
+    sqlite3_close(db);
+    state.ResumeTiming();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(CollectionBThroughCallInterface)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CollectionBDirectlyInSQLite)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,0 +1,1 @@
+SELECT 'a' || NULL || -A / 0.5 + SYSDATE - C, CASE WHEN A = 1 THEN 2 END * 3 FROM T, DUAL

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Creates a sample Orvane runtime database at release 3.3.0 or 3.3.2.
+#
+#   mksample.sh --level 330|332 --dir DIR [--rows N] [--owner NAME] [--password PW]
+#               [--sys-password PW] [--bin BINDIR]
+#
+# DIR must not hold a database yet. --rows fills the audit trail with N rows and
+# the lists, templates and instances to match (default 1000; 0 leaves them empty).
+# The schema owner defaults to OMBRA with the password ombra, SYS has the
+# password sys. BINDIR holds zelsql and zelzmsql (default: build/bin of the tree).
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+level="" dir="" rows=1000 owner=OMBRA password=ombra syspw=sys
+bin="$here/../../build/bin"
+
+usage() { sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-2}"; }
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --level) level=$2; shift 2 ;;
+    --dir) dir=$2; shift 2 ;;
+    --rows) rows=$2; shift 2 ;;
+    --owner) owner=$2; shift 2 ;;
+    --password) password=$2; shift 2 ;;
+    --sys-password) syspw=$2; shift 2 ;;
+    --bin) bin=$2; shift 2 ;;
+    -h|--help) usage 0 ;;
+    *) echo "mksample.sh: unknown argument $1" >&2; usage ;;
+  esac
+done
+case "$level" in 330|332) ;; *) echo "mksample.sh: --level must be 330 or 332" >&2; usage ;; esac
+[ -n "$dir" ] || { echo "mksample.sh: --dir is missing" >&2; usage; }
+[[ "$rows" =~ ^[0-9]+$ ]] || { echo "mksample.sh: --rows must be a number" >&2; usage; }
+owner=${owner^^}
+dir=$(realpath -m "$dir")   # a path with a "/" is a database directory, not a service name
+samples="$here/samples"
+
+sql() {   # sql USER PASSWORD [zelsql arguments...]
+  local user=$1 pw=$2; shift 2
+  ZELSQL_PASSWORD=$pw "$bin/zelsql" -q "$user@$dir" "$@" >/dev/null
+}
+
+ZELSQL_PASSWORD=$syspw "$bin/zelsql" --create "$dir"
+sql SYS "$syspw" -s -D DBDIR="$dir" -D OWNER="$owner" -D PASSWORD="$password" \
+    "$samples/01_database.sql"
+sql "$owner" "$password" "$samples/02_schema_330.sql"
+
+if [ "$rows" -gt 0 ]; then
+  # Row numbers from enough decimal digits, at least two (the event and user digits).
+  n=$(( rows > 1 ? rows - 1 : 1 ))
+  width=${#n}; [ "$width" -lt 2 ] && width=2
+  from="" number="" acthex="" prochex=""
+  for ((i = 0; i < width; i++)); do
+    from+="${from:+, }GEN_DIGITS D$i"
+    number+="${number:+ + }$((10 ** i))*D$i.D"
+  done
+  hexdigits() {   # hexdigits PREFIX LOWEST: the digits from the highest down to LOWEST, even in length
+    local out="'$1'" count=$((width - $2))
+    [ $((count % 2)) -eq 1 ] && out+=" || '0'"
+    [ "$count" -le 0 ] && out+=" || '00'"
+    for ((i = width - 1; i >= $2; i--)); do out+=" || D$i.D"; done
+    echo "$out"
+  }
+  acthex=$(hexdigits 0A 1)
+  prochex=$(hexdigits 0B 2)
+  sql "$owner" "$password" -D ROWS="$rows" -D DIGITS="$from" -D NUMBER="$number" \
+      -D ACTHEX="$acthex" -D PROCHEX="$prochex" "$samples/03_generate.sql"
+fi
+
+if [ "$level" = 332 ]; then
+  # A 3.3.2 database is a 3.3.0 one after the first collection of the migration.
+  "$bin/zelzmsql" A "$owner" "$(basename "$dir")" | sql "$owner" "$password" -
+  sql "$owner" "$password" "$samples/04_level_332.sql"
+fi
+echo "mksample.sh: created $dir (level $level, $rows audit rows, owner $owner)"

@@ -1,0 +1,118 @@
+-- Fills a runtime schema with &ROWS audit-trail rows and lists, templates and
+-- instances to match. Run as the schema owner; mksample.sh defines the variables:
+--   &ROWS       the number of audit-trail rows
+--   &DIGITS     "GEN_DIGITS D0, GEN_DIGITS D1, ..." (enough digits for &ROWS)
+--   &NUMBER     "D0.D + 10*D1.D + ..."           the row number
+--   &ACTHEX     "'0A' || D4.D || ... || D1.D"     hex id of the activity (row / 10)
+--   &PROCHEX    "'0B' || D4.D || ... || D2.D"     hex id of the process (row / 100)
+-- Every process has 10 activities of 10 audit events each; numbers are made
+-- from decimal digits by cross joins, so that every table fills in one statement.
+-- The last digit of an activity's number (U) chooses its life (V): the first
+-- activity starts the process, the last one fails for good and the process finishes.
+
+CREATE TABLE GEN_DIGITS (D INTEGER, V INTEGER);
+INSERT INTO GEN_DIGITS VALUES (0, 0);
+INSERT INTO GEN_DIGITS VALUES (1, 1);
+INSERT INTO GEN_DIGITS VALUES (2, 1);
+INSERT INTO GEN_DIGITS VALUES (3, 1);
+INSERT INTO GEN_DIGITS VALUES (4, 1);
+INSERT INTO GEN_DIGITS VALUES (5, 1);
+INSERT INTO GEN_DIGITS VALUES (6, 1);
+INSERT INTO GEN_DIGITS VALUES (7, 1);
+INSERT INTO GEN_DIGITS VALUES (8, 1);
+INSERT INTO GEN_DIGITS VALUES (9, 2);
+
+CREATE TABLE GEN_NUMS (N INTEGER, K INTEGER, U INTEGER, V INTEGER, ACTX VARCHAR(24), PROCX VARCHAR(24));
+INSERT INTO GEN_NUMS (N, K, U, V, ACTX, PROCX)
+  SELECT &NUMBER, D0.D, D1.D, D1.V, &ACTHEX, &PROCHEX FROM &DIGITS WHERE &NUMBER < &ROWS;
+
+-- The ten events of an activity of each life: K is the last digit of the row number.
+CREATE TABLE GEN_EVENTS (V INTEGER, K INTEGER, EVENT INTEGER, ACTIVITY_TYPE INTEGER,
+                         ACTIVITY_STATE INTEGER, ACTIVITY_RC INTEGER, DESCR VARCHAR(64));
+-- V 0 and 1: ready, started, failed, ready again, restarted, ended.
+INSERT INTO GEN_EVENTS VALUES (0, 0, 21000, NULL, NULL, NULL, 'process started');
+INSERT INTO GEN_EVENTS VALUES (1, 0, 21020, NULL, NULL, NULL, 'work item transferred');
+INSERT INTO GEN_EVENTS SELECT D.V, 1, 21006, 21100, 21200, NULL, 'activity ready' FROM GEN_DIGITS D WHERE D.D < 2;
+INSERT INTO GEN_EVENTS SELECT D.V, 2, 21007, 21100, 21201, NULL, 'activity started' FROM GEN_DIGITS D WHERE D.D < 2;
+INSERT INTO GEN_EVENTS SELECT D.V, 3, 21030, 21100, NULL, NULL, 'container updated' FROM GEN_DIGITS D WHERE D.D < 2;
+INSERT INTO GEN_EVENTS SELECT D.V, 4, 21012, 21100, NULL, 8, 'activity failed' FROM GEN_DIGITS D WHERE D.D < 2;
+INSERT INTO GEN_EVENTS SELECT D.V, 5, 21006, 21100, 21200, NULL, 'activity ready again' FROM GEN_DIGITS D WHERE D.D < 2;
+INSERT INTO GEN_EVENTS SELECT D.V, 6, 21022, 21100, 21201, NULL, 'activity restarted' FROM GEN_DIGITS D WHERE D.D < 2;
+INSERT INTO GEN_EVENTS SELECT D.V, 7, 21011, 21100, 21202, 0, 'activity ended' FROM GEN_DIGITS D WHERE D.D < 2;
+INSERT INTO GEN_EVENTS SELECT D.V, 8, 21020, NULL, NULL, NULL, 'work item transferred' FROM GEN_DIGITS D WHERE D.D < 2;
+INSERT INTO GEN_EVENTS SELECT D.V, 9, 21030, NULL, NULL, NULL, 'container updated' FROM GEN_DIGITS D WHERE D.D < 2;
+-- V 2: ready, started, failed for good; the process finishes.
+INSERT INTO GEN_EVENTS VALUES (2, 0, 21020, NULL, NULL, NULL, 'work item transferred');
+INSERT INTO GEN_EVENTS VALUES (2, 1, 21006, 21100, 21200, NULL, 'activity ready');
+INSERT INTO GEN_EVENTS VALUES (2, 2, 21007, 21100, 21201, NULL, 'activity started');
+INSERT INTO GEN_EVENTS VALUES (2, 3, 21030, 21100, NULL, NULL, 'container updated');
+INSERT INTO GEN_EVENTS VALUES (2, 4, 21012, 21100, NULL, 8, 'activity failed');
+INSERT INTO GEN_EVENTS VALUES (2, 5, 21030, NULL, NULL, NULL, 'container updated');
+INSERT INTO GEN_EVENTS VALUES (2, 6, 21020, NULL, NULL, NULL, 'work item transferred');
+INSERT INTO GEN_EVENTS VALUES (2, 7, 21030, NULL, NULL, NULL, 'container updated');
+INSERT INTO GEN_EVENTS VALUES (2, 8, 21020, NULL, NULL, NULL, 'work item transferred');
+INSERT INTO GEN_EVENTS VALUES (2, 9, 21004, NULL, NULL, 0, 'process finished');
+
+INSERT INTO AUDIT_TRAIL (CREATED, EVENT, TEMPL_VALID_FROM, ACTIVITY_TYPE, ACTIVITY_STATE,
+    ACTIVITY_RC, PROCESS_NAME, PROCESS_ID, TOP_LVL_PROC_NAME, TOP_LVL_PROC_ID, PROC_TEMPL_NAME,
+    BLOCK_NAMES, USER_NAME, ACTIVITY_NAME, COMMAND_PARAMETERS, ASSOCIATED_OBJECT,
+    OBJECT_DESCRIPTION, PROGRAM_NAME)
+  SELECT TIMESTAMP_WF(TO_DATE('2003-06-02', 'YYYY-MM-DD') + G.N / 86400, G.K * 1000),
+         E.EVENT, TIMESTAMP_WF(TO_DATE('2003-01-01', 'YYYY-MM-DD'), 0),
+         E.ACTIVITY_TYPE, E.ACTIVITY_STATE, E.ACTIVITY_RC,
+         'Claim' || G.PROCX, G.PROCX, 'Claim' || G.PROCX, G.PROCX, 'ClaimHandling' || G.U,
+         'Main', 'USER' || G.U, 'Check' || G.U, '-file claim.dat', G.ACTX,
+         E.DESCR, 'claimchk'
+    FROM GEN_NUMS G, GEN_EVENTS E WHERE G.K = E.K AND G.V = E.V;
+
+-- One template per ten processes' worth of rows, ten activity templates each.
+INSERT INTO PROCESS_TEMPL (BTID, NAME, VALID_FROM, CREATED, DESCRIPTION, STATE, CATEGORY)
+  SELECT G.ACTX, 'Template' || G.N, TIMESTAMP_WF(TO_DATE('2003-01-01', 'YYYY-MM-DD'), 0),
+         TIMESTAMP_WF(TO_DATE('2002-12-01', 'YYYY-MM-DD') + G.N / 86400, 0),
+         'Claim handling, variant ' || G.N, 1, 'Claims'
+    FROM GEN_NUMS G WHERE G.K = 0 AND G.U = 0;
+INSERT INTO ACTIVITY_TEMPL (ATID, BTID, KIND, NAME, FULL_NAME, DESCRIPTION, PROGRAM, DONE_BY_SHORTCUT)
+  SELECT G.ACTX || '0' || D.D, G.ACTX, 1, 'Check' || D.D, 'Template' || G.N || '.Check' || D.D,
+         'Checks part ' || D.D || ' of a claim', 'claimchk', 1
+    FROM GEN_NUMS G, GEN_DIGITS D WHERE G.K = 0 AND G.U = 0;
+
+-- One process instance per hundred rows, its block and ten program activities.
+INSERT INTO PROCESS_INST (BIID, BTID, NAME, STATE, CREATED, STARTED, CREATOR, STARTER)
+  SELECT G.PROCX, G.ACTX, 'Claim' || G.PROCX, 3,
+         TIMESTAMP_WF(TO_DATE('2003-06-02', 'YYYY-MM-DD') + G.N / 86400, 0),
+         TIMESTAMP_WF(TO_DATE('2003-06-02', 'YYYY-MM-DD') + G.N / 86400, 5000),
+         'USER0', 'USER1'
+    FROM GEN_NUMS G WHERE G.K = 0 AND G.U = 0;
+INSERT INTO BLOCK_INST (BIID, BTID, PARENT_PROCESS, STATE)
+  SELECT '0C' || G.ACTX, G.ACTX, G.PROCX, 3 FROM GEN_NUMS G WHERE G.K = 0 AND G.U = 0;
+INSERT INTO PROGRAM_ACT_INST (AIID, BTID, ATID, BIID, NAME, STATE, ACTIVATED, STARTED)
+  SELECT G.ACTX, G.ACTX, G.ACTX || '01', G.PROCX, 'Check' || G.U, 2,
+         TIMESTAMP_WF(TO_DATE('2003-06-02', 'YYYY-MM-DD') + G.N / 86400, 0),
+         TIMESTAMP_WF(TO_DATE('2003-06-02', 'YYYY-MM-DD') + G.N / 86400 + 1 / 86400, 0)
+    FROM GEN_NUMS G WHERE G.K = 0;
+
+-- Lists: one private work list per row, a public one per ten rows, the instance
+-- and template lists per ten and per hundred rows.
+INSERT INTO PRIVATE_WORK_LIST (OWNER_NAME, NAME, DESCRIPTION, FILTER, SORT_CRITERIA, THRESHOLD, LAST_CHANGED)
+  SELECT 'USER' || G.N, 'Inbox', 'Work items of USER' || G.N, 'STATE IN (READY, RUNNING)',
+         'PRIORITY DESC', 100, TO_DATE('2003-06-01', 'YYYY-MM-DD') FROM GEN_NUMS G;
+INSERT INTO PUBLIC_WORK_LIST (NAME, DESCRIPTION, FILTER, SORT_CRITERIA, THRESHOLD, LAST_CHANGED)
+  SELECT 'Team' || G.ACTX, 'Work items of a team', 'OWNER IN TEAM', 'RECEIVED ASC', 500,
+         TO_DATE('2003-06-01', 'YYYY-MM-DD') FROM GEN_NUMS G WHERE G.K = 0;
+INSERT INTO PRIVATE_PI_LIST (OWNER_NAME, NAME, DESCRIPTION, FILTER, SORT_CRITERIA, THRESHOLD, LAST_CHANGED)
+  SELECT 'USER' || G.N, 'My claims', 'Claims started by me', 'STARTER = CURRENT_USER',
+         'STARTED DESC', 50, TO_DATE('2003-06-01', 'YYYY-MM-DD') FROM GEN_NUMS G WHERE G.K = 0;
+INSERT INTO PUBLIC_PI_LIST (NAME, DESCRIPTION, FILTER, SORT_CRITERIA, THRESHOLD, LAST_CHANGED)
+  SELECT 'Claims' || G.ACTX, 'Running claims', 'STATE = RUNNING', 'STARTED DESC', 1000,
+         TO_DATE('2003-06-01', 'YYYY-MM-DD') FROM GEN_NUMS G WHERE G.K = 0;
+INSERT INTO PRIVATE_PT_LIST (OWNER_NAME, NAME, DESCRIPTION, FILTER, SORT_CRITERIA, THRESHOLD, LAST_CHANGED)
+  SELECT 'USER' || G.N, 'Templates', 'Templates I may start', 'CATEGORY = Claims',
+         'NAME ASC', 20, TO_DATE('2003-06-01', 'YYYY-MM-DD') FROM GEN_NUMS G WHERE G.K = 0 AND G.U = 0;
+INSERT INTO PUBLIC_PT_LIST (NAME, DESCRIPTION, FILTER, SORT_CRITERIA, THRESHOLD, LAST_CHANGED)
+  SELECT 'All' || G.ACTX, 'All templates', NULL, 'NAME ASC', 20,
+         TO_DATE('2003-06-01', 'YYYY-MM-DD') FROM GEN_NUMS G WHERE G.K = 0 AND G.U = 0;
+
+DROP TABLE GEN_EVENTS;
+DROP TABLE GEN_NUMS;
+DROP TABLE GEN_DIGITS;
+COMMIT;
