@@ -63,6 +63,20 @@ class Migration : public ::testing::Test {
       rt.ExecAll({"UPDATE RT.SYSTEM_GROUP SET MODIFICATION_LEVEL = 2"});
       ASSERT_EQ(rt.Commit(), OCI_SUCCESS);
     }
+    WriteRegistry();
+  }
+
+  // A sample made by mksample.sh, with generated rows, owned by the same user.
+  void CreateSample(int level, int rows) {
+    const ZelProcessResult r = ZelRunProcess(
+        (zeltest::SourceDir() / "platform/sql/mksample.sh").string(),
+        {"--level", std::to_string(level), "--rows", std::to_string(rows), "--dir", _db, "--owner",
+         "RT", "--password", "rtpw", "--bin", zeltest::BinDir().string()});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    WriteRegistry();
+  }
+
+  void WriteRegistry() {
     zeltest::WriteFile(_dir / "registry.reg",
                        "Windows Registry Editor Version 5.00\n\n" + kRoot +
                            "\\Configuration]\n\"DefaultConfigurationID\"=\"TEST\"\n\n" + kRoot +
@@ -421,6 +435,26 @@ TEST_F(Migration, KilledSchemaChangesAreFinishedWithForce) {
   EXPECT_EQ(Record(), Strings{"3|4|0|0"});
   ExpectSchemaOf340();
   ExpectDerivedValues(true);
+}
+
+// A generated sample: every row of the lists and templates is set, and the views of C
+// answer over the generated audit trail.
+TEST_F(Migration, GeneratedSampleFrom332) {
+  CreateSample(332, 1000);
+  const MigrationRun run = Migrate({"-d", "-c"});
+  ASSERT_EQ(run.exitCode(), 0) << run.console();
+  EXPECT_EQ(Record(), Strings{"3|4|0|0"});
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM RT.ACTIVITY_TEMPL WHERE DONE_BY_SHORTCUT = 0", 1),
+            Rows("SELECT COUNT(*) FROM RT.ACTIVITY_TEMPL", 1));
+  for (const char* list : {"PRIVATE_WORK_LIST", "PUBLIC_WORK_LIST", "PRIVATE_PI_LIST",
+                           "PUBLIC_PI_LIST", "PRIVATE_PT_LIST", "PUBLIC_PT_LIST"}) {
+    const std::string table = std::string("RT.") + list;
+    EXPECT_NE(Rows("SELECT COUNT(*) FROM " + table, 1), Strings{"0"}) << list;
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + table + " WHERE STATE <> 3", 1), Strings{"0"}) << list;
+  }
+  for (const char* view : {"PROG_ACT_INST_VIEW", "ACTREADY", "ACTSTART", "SUCCESFUL_ACT_VIEW",
+                           "ACTFAIL", "FAILED_ACT_VIEW"})
+    EXPECT_NE(Rows(std::string("SELECT COUNT(*) FROM RT.") + view, 1), Strings{"0"}) << view;
 }
 
 TEST(MigrationDataFile, DirectoryIsThePartUpToTheLastSeparator) {
