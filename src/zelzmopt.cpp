@@ -122,16 +122,16 @@ int ZelOptionParser::NextOption() {
   }
 
   const char c = *_pNext;
-  const char* spec = c == '\0' || c == ':' ? nullptr : std::strchr(_pszOptString, c);
-  if (spec == nullptr) {
+  const char* entry = c == '\0' || c == ':' ? nullptr : std::strchr(_pszOptString, c);
+  if (entry == nullptr) {
     _pNext = nullptr;
     return kInvalid;
   }
   ++_pNext;
-  if (spec[1] != ':' && spec[1] != '*') return c;
+  if (entry[1] != ':' && entry[1] != '*') return c;
 
   // An option with an argument ends the scan of this one.
-  const bool required = spec[1] == ':';
+  const bool required = entry[1] == ':';
   if (*_pNext == ':' || *_pNext == '=') ++_pNext;
   ZelString value;
   if (*_pNext != '\0') {

@@ -28,7 +28,7 @@ const char* const kCatalogSchema =
     "CREATE TABLE zel_tablespaces(name TEXT PRIMARY KEY, created TEXT);"
     "CREATE TABLE zel_datafiles(file_id INTEGER PRIMARY KEY, tablespace TEXT NOT NULL,"
     " file_name TEXT NOT NULL, bytes INTEGER, autoextensible TEXT);"
-    "CREATE TABLE zel_types(owner TEXT, name TEXT, spec TEXT, body TEXT, attributes TEXT,"
+    "CREATE TABLE zel_types(owner TEXT, name TEXT, declaration TEXT, body TEXT, attributes TEXT,"
     " methods TEXT, PRIMARY KEY(owner, name));"
     "CREATE TABLE zel_segments(owner TEXT, name TEXT, kind TEXT, tablespace TEXT,"
     " PRIMARY KEY(owner, name));"
@@ -292,14 +292,14 @@ void Catalog::DropSegment(const std::string& owner, const std::string& name) {
 }
 
 std::optional<Catalog::TypeRecord> Catalog::FindType(const std::string& owner, const std::string& name) {
-  Stmt s(_db, "SELECT spec, body, attributes, methods FROM main.zel_types WHERE owner = ?1 AND name = ?2");
+  Stmt s(_db, "SELECT declaration, body, attributes, methods FROM main.zel_types WHERE owner = ?1 AND name = ?2");
   s.Bind(1, owner);
   s.Bind(2, name);
   if (!s.Step()) return std::nullopt;
   TypeRecord t;
   t.owner = owner;
   t.name = name;
-  t.spec = s.Text(0);
+  t.declaration = s.Text(0);
   t.body = s.Text(1);
   t.attributes = Split(s.Text(2));
   t.methods = Split(s.Text(3));
@@ -308,7 +308,7 @@ std::optional<Catalog::TypeRecord> Catalog::FindType(const std::string& owner, c
 
 void Catalog::SaveType(const TypeRecord& t) {
   ExecInternal(_db, "INSERT OR REPLACE INTO main.zel_types VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
-               {t.owner, t.name, t.spec, t.body, Join(t.attributes), Join(t.methods)});
+               {t.owner, t.name, t.declaration, t.body, Join(t.attributes), Join(t.methods)});
 }
 
 void Catalog::DropType(const std::string& owner, const std::string& name) {

@@ -74,9 +74,9 @@ class Catalog {
   void DropSegment(const std::string& owner, const std::string& name);
 
   struct TypeRecord {
-    std::string owner, name, spec, body;
+    std::string owner, name, declaration, body;
     std::vector<std::string> attributes;  // "NAME TYPE", in order
-    std::vector<std::string> methods;     // method names declared in the spec
+    std::vector<std::string> methods;     // method names the type declares
   };
   std::optional<TypeRecord> FindType(const std::string& owner, const std::string& name);
   void SaveType(const TypeRecord& t);

@@ -645,7 +645,7 @@ void Ddl::ParseObjectSpec(Catalog::TypeRecord& type) {
   else Expect("FINAL", 905);
   Finish(true);
   const size_t start = At(0).pos;
-  type.spec = _text.substr(start);
+  type.declaration = _text.substr(start);
 }
 
 bool Ddl::HasTableDependents(const std::string& owner, const std::string& type) {
@@ -678,7 +678,7 @@ void Ddl::AlterType() {
   Target(owner, name);
   std::optional<Catalog::TypeRecord> old = _s.catalog().FindType(owner, name);
   if (Accept("COMPILE")) {
-    if (!Accept("BODY")) Accept("SPECIFICATION");
+    Accept("BODY");
     Finish();
     if (!old) throw Ora(4043, name);
     return;
@@ -745,11 +745,11 @@ void Ddl::BindBody(const Catalog::TypeRecord& type, const std::vector<std::pair<
   for (const auto& [m, isStatic] : methods)
     if (std::find(type.methods.begin(), type.methods.end(), m) == type.methods.end())
       throw OraError(6550, "ORA-06550: PLS-00539: subprogram '" + m +
-                               "' is declared in an object type body and must be defined in the object type specification");
+                               "' is declared in an object type body and must be declared in the object type");
   for (const std::string& m : type.methods)
     if (std::none_of(methods.begin(), methods.end(), [&](const auto& p) { return p.first == m; }))
       throw OraError(6550, "ORA-06550: PLS-00538: subprogram or cursor '" + m +
-                               "' is declared in an object type specification and must be defined in the object type body");
+                               "' is declared in an object type and must be defined in the object type body");
   // The methods run natively: only TIMESTAMP_WF with its D and S attributes is known.
   const std::vector<std::string> attrs{"D DATE", "S NUMBER(6)"};
   if (type.name != "TIMESTAMP_WF" || type.attributes != attrs) throw Ora(3001);

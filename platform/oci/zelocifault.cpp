@@ -25,9 +25,9 @@ long Number(const char* text) {
 
 void Fault::BeforeStatement() {
   ++g_statements;
-  const char* spec = std::getenv("ZEL_OCI_FAULT_STATEMENT");
-  if (!spec || !*spec) return;
-  std::string s = spec;
+  const char* setting = std::getenv("ZEL_OCI_FAULT_STATEMENT");
+  if (!setting || !*setting) return;
+  std::string s = setting;
   size_t colon = s.find(':');
   if (colon == std::string::npos) return;
   if (Number(s.substr(0, colon).c_str()) == g_statements) {
@@ -37,14 +37,14 @@ void Fault::BeforeStatement() {
 }
 
 void Fault::AfterStatement() {
-  const char* spec = std::getenv("ZEL_OCI_FAULT_KILL");
-  if (spec && *spec && Number(spec) == g_statements) kill(getpid(), SIGKILL);
+  const char* setting = std::getenv("ZEL_OCI_FAULT_KILL");
+  if (setting && *setting && Number(setting) == g_statements) kill(getpid(), SIGKILL);
 }
 
 void Fault::BeforeCommit() {
-  const char* spec = std::getenv("ZEL_OCI_FAULT_COMMIT");
-  if (!spec || !*spec) return;
-  long code = Number(spec);
+  const char* setting = std::getenv("ZEL_OCI_FAULT_COMMIT");
+  if (!setting || !*setting) return;
+  long code = Number(setting);
   if (code > 0) throw Ora(static_cast<int>(code));
 }
 
