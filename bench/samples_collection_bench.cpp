@@ -9,6 +9,7 @@
 #include <string>
 
 #include "oci.h"
+#include "zelsqllgn.hpp"
 #include "zelkproc.hpp"
 #include "zelzmcol.hpp"
 
@@ -49,53 +50,29 @@ fs::path FreshCopy() {
   return copy;
 }
 
-void Check(sword status, OCIError* err, const char* what) {
+void Check(ZelSqlLogon& logon, sword status, const std::string& what) {
   if (status == OCI_SUCCESS || status == OCI_SUCCESS_WITH_INFO) return;
-  char text[512] = "";
-  sb4 code = 0;
-  OCIErrorGet(err, 1, nullptr, &code, reinterpret_cast<OraText*>(text), sizeof text, OCI_HTYPE_ERROR);
-  throw std::runtime_error(std::string(what) + ": " + text);
+  throw std::runtime_error(what + ": " + logon.ErrorText());
 }
 
 void CollectionBThroughCallInterface(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    fs::path db = FreshCopy();
-    OCIEnv* env = nullptr;
-    OCIError* err = nullptr;
-    OCIServer* srv = nullptr;
-    OCISvcCtx* svc = nullptr;
-    OCISession* ses = nullptr;
-    OCIStmt* stmt = nullptr;
-    std::string name = db.string();
-    OCIInitialize(OCI_OBJECT, nullptr, nullptr, nullptr, nullptr);
-    OCIEnvInit(&env, OCI_DEFAULT, 0, nullptr);
-    OCIHandleAlloc(env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
-    OCIHandleAlloc(env, reinterpret_cast<void**>(&srv), OCI_HTYPE_SERVER, 0, nullptr);
-    Check(OCIServerAttach(srv, err, reinterpret_cast<const OraText*>(name.c_str()),
-                          static_cast<sb4>(name.size()), OCI_DEFAULT), err, "attach");
-    OCIHandleAlloc(env, reinterpret_cast<void**>(&svc), OCI_HTYPE_SVCCTX, 0, nullptr);
-    OCIAttrSet(svc, OCI_HTYPE_SVCCTX, srv, 0, OCI_ATTR_SERVER, err);
-    OCIHandleAlloc(env, reinterpret_cast<void**>(&ses), OCI_HTYPE_SESSION, 0, nullptr);
-    OCIAttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>(kOwner), 5, OCI_ATTR_USERNAME, err);
-    OCIAttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>(kPassword), 5, OCI_ATTR_PASSWORD, err);
-    Check(OCISessionBegin(svc, err, ses, OCI_CRED_RDBMS, OCI_DEFAULT), err, "session");
-    OCIAttrSet(svc, OCI_HTYPE_SVCCTX, ses, 0, OCI_ATTR_SESSION, err);
-    OCIHandleAlloc(env, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr);
+    ZelSqlLogon logon;
+    if (logon.Connect(FreshCopy().string(), kOwner, kPassword) != 0)
+      Check(logon, logon.status, logon.FailedCall());
     state.ResumeTiming();
 
     for (int32_t i = 0; i < ZEL_MIG_COLLECTION_B_COUNT; ++i) {
       std::string s = Statement(i);
-      Check(OCIStmtPrepare(stmt, err, reinterpret_cast<const OraText*>(s.c_str()),
-                           static_cast<ub4>(s.size()), OCI_NTV_SYNTAX, OCI_DEFAULT), err, "prepare");
-      Check(OCIStmtExecute(svc, stmt, err, 1, 0, nullptr, nullptr, OCI_DEFAULT), err, s.c_str());
+      Check(logon, OCIStmtPrepare(logon.stmt, logon.err, reinterpret_cast<const OraText*>(s.c_str()),
+                                  static_cast<ub4>(s.size()), OCI_NTV_SYNTAX, OCI_DEFAULT), "prepare");
+      Check(logon, OCIStmtExecute(logon.svc, logon.stmt, logon.err, 1, 0, nullptr, nullptr, OCI_DEFAULT), s);
     }
-    Check(OCITransCommit(svc, err, OCI_DEFAULT), err, "commit");
+    Check(logon, OCITransCommit(logon.svc, logon.err, OCI_DEFAULT), "commit");
 
     state.PauseTiming();
-    OCISessionEnd(svc, err, ses, OCI_DEFAULT);
-    OCIServerDetach(srv, err, OCI_DEFAULT);
-    OCIHandleFree(env, OCI_HTYPE_ENV);
+    logon.Disconnect();
     state.ResumeTiming();
   }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "oci.h"
+#include "zelsqllgn.hpp"
 
 // A failure reported by the database: its Oracle error number and "ORA-nnnnn: ..." text.
 class ZelSqlError : public std::runtime_error {
@@ -49,14 +50,7 @@ class ZelSqlSession {
  private:
   void Check(sword status, const char* call);
 
-  OCIEnv* _hEnv = nullptr;
-  OCIError* _hError = nullptr;
-  OCIServer* _hServer = nullptr;
-  OCISvcCtx* _hSvcCtx = nullptr;
-  OCISession* _hSession = nullptr;
-  OCIStmt* _hStmt = nullptr;
-  bool _bAttached = false;
-  bool _bConnected = false;
+  ZelSqlLogon _logon;
 };
 
 #endif

@@ -7,70 +7,6 @@
 
 namespace zeltest {
 
-OciSession::~OciSession() {
-  if (_connected) Disconnect();
-  else if (env) OCIHandleFree(env, OCI_HTYPE_ENV);
-}
-
-int OciSession::Connect(const std::string& db, const std::string& user, const std::string& password) {
-  dvoid* scratch = nullptr;
-  _user = user;
-  _password = password;
-  if ((status = OCIInitialize(OCI_OBJECT, nullptr, nullptr, nullptr, nullptr))) return 1;
-  if ((status = OCIEnvInit(&env, OCI_DEFAULT, 21, &scratch))) return 2;
-  if ((status = OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&err), OCI_HTYPE_ERROR, 52, &scratch))) return 3;
-  if ((status = OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&server), OCI_HTYPE_SERVER, 52, &scratch))) return 4;
-  if ((status = OCIServerAttach(server, err, reinterpret_cast<const OraText*>(db.data()), static_cast<sb4>(db.size()),
-                                OCI_DEFAULT)))
-    return 5;
-  if ((status = OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&svc), OCI_HTYPE_SVCCTX, 52, &scratch))) return 6;
-  if ((status = OCIAttrSet(svc, OCI_HTYPE_SVCCTX, server, 0, OCI_ATTR_SERVER, err))) return 7;
-  if ((status = OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&session), OCI_HTYPE_SESSION, 0, nullptr))) return 8;
-  if ((status = OCIAttrSet(session, OCI_HTYPE_SESSION, const_cast<char*>(user.data()), static_cast<ub4>(user.size()),
-                           OCI_ATTR_USERNAME, err)))
-    return 9;
-  if ((status = OCIAttrSet(session, OCI_HTYPE_SESSION, const_cast<char*>(password.data()),
-                           static_cast<ub4>(password.size()), OCI_ATTR_PASSWORD, err)))
-    return 10;
-  if ((status = OCISessionBegin(svc, err, session, OCI_CRED_RDBMS, OCI_DEFAULT))) return 11;
-  if ((status = OCIAttrSet(svc, OCI_HTYPE_SVCCTX, session, 0, OCI_ATTR_SESSION, err))) return 12;
-  if ((status = OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&stmt), OCI_HTYPE_STMT, 0, nullptr))) return 13;
-  _connected = true;
-  return 0;
-}
-
-sword OciSession::BeginSysdba() {
-  // The same user and password as the ordinary session, as the database layer does.
-  if ((status = OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&sysdba), OCI_HTYPE_SESSION, 0, nullptr))) return status;
-  if ((status = OCIAttrSet(sysdba, OCI_HTYPE_SESSION, const_cast<char*>(_user.data()), static_cast<ub4>(_user.size()),
-                           OCI_ATTR_USERNAME, err)))
-    return status;
-  if ((status = OCIAttrSet(sysdba, OCI_HTYPE_SESSION, const_cast<char*>(_password.data()),
-                           static_cast<ub4>(_password.size()), OCI_ATTR_PASSWORD, err)))
-    return status;
-  if ((status = OCISessionBegin(svc, err, sysdba, OCI_CRED_RDBMS, OCI_SYSDBA))) return status;
-  return status = OCIAttrSet(svc, OCI_HTYPE_SVCCTX, sysdba, 0, OCI_ATTR_SESSION, err);
-}
-
-sword OciSession::UseOrdinary() { return status = OCIAttrSet(svc, OCI_HTYPE_SVCCTX, session, 0, OCI_ATTR_SESSION, err); }
-
-sword OciSession::Disconnect() {
-  _connected = false;
-  if ((status = OCISessionEnd(svc, err, session, OCI_DEFAULT))) return status;
-  OCIHandleFree(session, OCI_HTYPE_SESSION);
-  session = nullptr;
-  if (sysdba) {
-    if ((status = OCISessionEnd(svc, err, sysdba, OCI_DEFAULT))) return status;
-    OCIHandleFree(sysdba, OCI_HTYPE_SESSION);
-    sysdba = nullptr;
-  }
-  if ((status = OCIServerDetach(server, err, OCI_DEFAULT))) return status;
-  OCIHandleFree(server, OCI_HTYPE_SERVER);
-  if (env) OCIHandleFree(env, OCI_HTYPE_ENV);
-  env = nullptr;
-  return OCI_SUCCESS;
-}
-
 sword OciSession::Exec(const std::string& sql) {
   status = OCIStmtPrepare(stmt, err, reinterpret_cast<const OraText*>(sql.data()), static_cast<ub4>(sql.size()),
                           OCI_NTV_SYNTAX, OCI_DEFAULT);
@@ -117,22 +53,6 @@ std::vector<std::string> OciSession::ColumnNames(int columns) {
 void OciSession::ExecAll(const std::vector<std::string>& statements) {
   for (const std::string& s : statements)
     if (Exec(s) != OCI_SUCCESS && status != OCI_NO_DATA) throw std::runtime_error(s + ": " + ErrorText());
-}
-
-int OciSession::ErrorCode() {
-  sb4 code = 0;
-  char buf[512];
-  if (OCIErrorGet(err, 1, nullptr, &code, reinterpret_cast<OraText*>(buf), sizeof buf, OCI_HTYPE_ERROR) != OCI_SUCCESS)
-    return 0;
-  return code;
-}
-
-std::string OciSession::ErrorText() {
-  sb4 code = 0;
-  char buf[512];
-  if (OCIErrorGet(err, 1, nullptr, &code, reinterpret_cast<OraText*>(buf), sizeof buf, OCI_HTYPE_ERROR) != OCI_SUCCESS)
-    return "";
-  return buf;
 }
 
 sword OciSession::Commit() { return zeloci_commit_default(nullptr) == 0 ? OCI_SUCCESS : OCI_ERROR; }

@@ -8,25 +8,14 @@
 #include <vector>
 
 #include "oci.h"
+#include "zelsqllgn.hpp"
 
 namespace zeltest {
 
-class OciSession {
+// A logon (connect steps, SYSDBA session, disconnect, errors: see zelsqllgn.hpp) with
+// the statement calls the tests take.
+class OciSession : public ZelSqlLogon {
  public:
-  OciSession() = default;
-  ~OciSession();
-  OciSession(const OciSession&) = delete;
-  OciSession& operator=(const OciSession&) = delete;
-
-  // The thirteen connect steps; returns 0, or the number of the step that failed.
-  int Connect(const std::string& db, const std::string& user, const std::string& password);
-  // Opens a second session with SYSDBA and sets it into the service context.
-  sword BeginSysdba();
-  // Sets the ordinary session back into the service context.
-  sword UseOrdinary();
-  // Session end (both), server detach, environment free. Returns the first failing status.
-  sword Disconnect();
-
   // Prepares and executes on the default statement, with 0 iterations for text beginning "SELECT".
   sword Exec(const std::string& sql);
   // Executes and fetches every row as text (NULL as "<null>"); throws std::runtime_error on failure.
@@ -36,23 +25,8 @@ class OciSession {
   // Runs each statement; throws std::runtime_error naming the first failure.
   void ExecAll(const std::vector<std::string>& statements);
 
-  int ErrorCode();          // from OCIErrorGet, 0 when none
-  std::string ErrorText();  // from OCIErrorGet
-  sword Commit();           // through the embedded-SQL default session
+  sword Commit();  // through the embedded-SQL default session
   sword Rollback();
-
-  OCIEnv* env = nullptr;
-  OCIError* err = nullptr;
-  OCIServer* server = nullptr;
-  OCISvcCtx* svc = nullptr;
-  OCISession* session = nullptr;
-  OCISession* sysdba = nullptr;
-  OCIStmt* stmt = nullptr;
-  sword status = OCI_SUCCESS;
-
- private:
-  bool _connected = false;
-  std::string _user, _password;
 };
 
 // Test databases hash passwords with the fewest rounds accepted and commit without waiting
