@@ -11,32 +11,25 @@
 #include "oci.h"
 #include "zelsqllgn.hpp"
 #include "zelkproc.hpp"
+#include "zeltestoci.hpp"
+#include "zeltestsample.hpp"
 #include "zelzmcol.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kOwner = "OMBRA";
-const char* const kPassword = "ombra";
+using zeltest::kSampleOwner;
+using zeltest::kSamplePassword;
 
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
-    text.replace(pos, from.size(), to);
-  return text;
-}
-
-std::string Statement(int32_t i) { return ReplaceAll(ZelMigCollectionB[i], "<OMBRASGPRE>", kOwner); }
+std::string Statement(int32_t i) { return zeltest::WithSchema(ZelMigCollectionB[i], kSampleOwner); }
 
 // The base database: a 3.3.0 sample of a million rows after collection A (the state
 // in which B runs), built once per run of this program.
 const fs::path& BaseDatabase() {
   static const fs::path base = [] {
     fs::path dir = fs::path(ZEL_BUILD_DIR) / "bench-samples" / "rt-1m";
-    fs::remove_all(dir);
-    fs::create_directories(dir.parent_path());
-    auto r = ZelRunProcess(ZEL_SOURCE_DIR "/platform/sql/mksample.sh",
-                           {"--level", "332", "--rows", "1000000", "--dir", dir.string(), "--bin", ZEL_BIN_DIR});
+    auto r = zeltest::MakeSample(dir, "332", 1000000);
     if (r.exitCode != 0) throw std::runtime_error("mksample.sh failed: " + r.out + r.err);
     return dir;
   }();
@@ -59,7 +52,7 @@ void CollectionBThroughCallInterface(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     ZelSqlLogon logon;
-    if (logon.Connect(FreshCopy().string(), kOwner, kPassword) != 0)
+    if (logon.Connect(FreshCopy().string(), kSampleOwner, kSamplePassword) != 0)
       Check(logon, logon.status, logon.FailedCall());
     state.ResumeTiming();
 
@@ -86,14 +79,14 @@ fs::path SchemaFile(const fs::path& db) {
     sqlite3_stmt* q = nullptr;
     if (sqlite3_prepare_v2(cat, "SELECT 'schema_' || id || '.db' FROM zel_users WHERE name = ?1", -1, &q,
                            nullptr) == SQLITE_OK) {
-      sqlite3_bind_text(q, 1, kOwner, -1, SQLITE_STATIC);
+      sqlite3_bind_text(q, 1, kSampleOwner, -1, SQLITE_STATIC);
       if (sqlite3_step(q) == SQLITE_ROW) file = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
     }
     sqlite3_finalize(q);
   }
   sqlite3_close(cat);
   if (file.empty() || !fs::is_regular_file(db / file))
-    throw std::runtime_error("no file of schema " + std::string(kOwner) + " in " + db.string());
+    throw std::runtime_error("no file of schema " + std::string(kSampleOwner) + " in " + db.string());
   return db / file;
 }
 
@@ -112,7 +105,7 @@ void CollectionBDirectlyInSQLite(benchmark::State& state) {
     fs::path file = SchemaFile(FreshCopy());
     sqlite3* db = nullptr;
     if (sqlite3_open(":memory:", &db) != SQLITE_OK) throw std::runtime_error("sqlite3_open");
-    Exec(db, "ATTACH DATABASE '" + file.string() + "' AS " + kOwner);
+    Exec(db, "ATTACH DATABASE '" + file.string() + "' AS " + kSampleOwner);
     state.ResumeTiming();
 
     Exec(db, "BEGIN");

@@ -12,6 +12,7 @@
 
 #include "zelkprf.hpp"
 #include "zelkproc.hpp"
+#include "zeltestsample.hpp"
 
 namespace fs = std::filesystem;
 
@@ -27,11 +28,7 @@ const fs::path& Sample(long rows) {
   auto it = made.find(rows);
   if (it != made.end()) return it->second;
   const fs::path dir = BenchDir() / ("rt330-" + std::to_string(rows));
-  fs::remove_all(dir);
-  fs::create_directories(BenchDir());
-  const ZelProcessResult r =
-      ZelRunProcess(ZEL_SOURCE_DIR "/platform/sql/mksample.sh",
-                    {"--level", "330", "--rows", std::to_string(rows), "--dir", dir.string(), "--bin", ZEL_BIN_DIR});
+  const ZelProcessResult r = zeltest::MakeSample(dir, "330", rows);
   if (r.exitCode != 0) throw std::runtime_error("mksample.sh failed: " + r.out + r.err);
   return made.emplace(rows, dir).first->second;
 }

@@ -201,6 +201,12 @@ std::string ZelMigTableSpaceStatement(const std::string& directory) {
   return std::string(ZelMigTableSpacePrefix) + directory + ZelMigTableSpaceFile + ZelMigTableSpaceSuffix;
 }
 
+std::string ZelMigReplacePlaceholder(std::string text, const std::string& placeholder, const std::string& value) {
+  for (size_t pos = text.find(placeholder); pos != std::string::npos; pos = text.find(placeholder, pos + value.size()))
+    text.replace(pos, placeholder.size(), value);
+  return text;
+}
+
 const char* const ZelMigVersionQuery =
     "SELECT VERSION, RELEASE, MODIFICATION_LEVEL, MIGRATION_STEP FROM <OMBRASGPRE>.SYSTEM_GROUP";
 const char* const ZelMigVersionQueryOld =

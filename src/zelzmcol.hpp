@@ -39,6 +39,10 @@ extern const char* const ZelMigSetRelease;         // " SET RELEASE           = 
 extern const char* const ZelMigSetModLevel;        // " SET MODIFICATION_LEVEL= "
 extern const char* const ZelMigSetMigStep;         // " SET MIGRATION_STEP    = "
 
+// text with every placeholder (such as "<OMBRASGPRE>") replaced by value, for the tools
+// and tests that run the texts without the database layer.
+std::string ZelMigReplacePlaceholder(std::string text, const std::string& placeholder, const std::string& value);
+
 // The query of the first data file of ACTWI (SYSDBA sessions only).
 extern const char* const ZelMigDataFileQuery;
 

@@ -7,18 +7,14 @@
 
 #include "zelsqlses.hpp"
 #include "zeltestenv.hpp"
+#include "zeltestoci.hpp"
+#include "zeltestsample.hpp"
 #include "zelzmcol.hpp"
 
 namespace {
 
-const char* const kOwner = "OMBRA";
-const char* const kPassword = "ombra";
-
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
-    text.replace(pos, from.size(), to);
-  return text;
-}
+using zeltest::kSampleOwner;
+using zeltest::kSamplePassword;
 
 std::string Upper(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -30,17 +26,15 @@ class SampleTest : public ::testing::Test {
  protected:
   void Create(const char* level, int rows = 0) {
     _dir = _tmp / (std::string("rt") + level);
-    auto r = ZelRunProcess((zeltest::SourceDir() / "platform/sql/mksample.sh").string(),
-                           {"--level", level, "--rows", std::to_string(rows), "--dir", _dir.string(),
-                            "--bin", zeltest::BinDir().string()});
+    auto r = zeltest::MakeSample(_dir, level, rows);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    _session.Connect(_dir.string(), kOwner, kPassword, false);
+    _session.Connect(_dir.string(), kSampleOwner, kSamplePassword, false);
   }
 
   // Runs a statement text as the migration would, placeholders replaced.
   void Run(const std::string& text) {
-    std::string s = ReplaceAll(ReplaceAll(text, "<OMBRASGPRE>", kOwner), "<OMBRADBNAM>",
-                               _dir.filename().string());
+    std::string s = ZelMigReplacePlaceholder(zeltest::WithSchema(text, kSampleOwner), "<OMBRADBNAM>",
+                                             _dir.filename().string());
     try {
       _session.Execute(s);
     } catch (const ZelSqlError& e) {
@@ -127,7 +121,7 @@ TEST_F(SampleTest, Sample330IsAtLevel330) {
   EXPECT_EQ(One("SELECT VERSION, RELEASE, MODIFICATION_LEVEL, MIGRATION_STEP FROM OMBRA.SYSTEM_GROUP"),
             "3|3|0|0");
   ZelSqlSession sys;
-  sys.Connect(_dir.string(), kOwner, kPassword, true);
+  sys.Connect(_dir.string(), kSampleOwner, kSamplePassword, true);
   auto files = sys.Execute("SELECT TABLESPACE_NAME FROM DBA_DATA_FILES ORDER BY TABLESPACE_NAME").rows;
   std::vector<std::string> names;
   for (const auto& f : files) names.push_back(*f[0]);
@@ -145,7 +139,7 @@ TEST_F(SampleTest, EveryStatementRunsFrom330AndLeavesTheNewSchema) {
   // As the migration does it: the data file of ACTWI through a SYSDBA session, the
   // tablespace beside it through the ordinary one.
   ZelSqlSession sys;
-  sys.Connect(_dir.string(), kOwner, kPassword, true);
+  sys.Connect(_dir.string(), kSampleOwner, kSamplePassword, true);
   auto file = sys.Execute(ZelMigDataFileQuery).rows;
   ASSERT_EQ(file.size(), 1u);
   std::string actwi = *file[0][0];
@@ -183,7 +177,7 @@ TEST_F(SampleTest, EveryStatementRunsFrom330AndLeavesTheNewSchema) {
   EXPECT_EQ(One("SELECT DONE_BY_SHORTCUT FROM OMBRA.ACTIVITY_TEMPL"), "0");
 
   // A second run of A stops at its first statement: the column is there already.
-  EXPECT_EQ(ErrorOf(ReplaceAll(ZelMigCollectionA[0], "<OMBRASGPRE>", kOwner)), 1430);
+  EXPECT_EQ(ErrorOf(zeltest::WithSchema(ZelMigCollectionA[0], kSampleOwner)), 1430);
 }
 
 TEST_F(SampleTest, ViewsOfCollectionASelectWhatTheyDefine) {
@@ -242,7 +236,7 @@ TEST_F(SampleTest, Sample332TakesCollectionsCAndB) {
   EXPECT_EQ(One("SELECT VERSION, RELEASE, MODIFICATION_LEVEL, MIGRATION_STEP FROM OMBRA.SYSTEM_GROUP"),
             "3|3|2|0");
   EXPECT_EQ(One("SELECT COUNT(*) FROM OMBRA.AUDIT_TRAIL"), "1000");
-  EXPECT_EQ(ErrorOf(ReplaceAll(ZelMigCollectionA[0], "<OMBRASGPRE>", kOwner)), 1430);
+  EXPECT_EQ(ErrorOf(zeltest::WithSchema(ZelMigCollectionA[0], kSampleOwner)), 1430);
   RunAll(ZelMigCollectionC, ZEL_MIG_COLLECTION_C_COUNT);
   RunAll(ZelMigCollectionB, ZEL_MIG_COLLECTION_B_COUNT);
   EXPECT_EQ(One("SELECT COUNT(*) FROM OMBRA.PRIVATE_WORK_LIST WHERE STATE = 3"), "1000");

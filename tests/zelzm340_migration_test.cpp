@@ -12,6 +12,7 @@
 #include "zelkprf.hpp"
 #include "zeltestenv.hpp"
 #include "zeltestoci.hpp"
+#include "zeltestsample.hpp"
 #include "zelzmcol.hpp"
 #include "zelzmmig.hpp"
 
@@ -68,10 +69,8 @@ class Migration : public ::testing::Test {
 
   // A sample made by mksample.sh, with generated rows, owned by the same user.
   void CreateSample(int level, int rows) {
-    const ZelProcessResult r = ZelRunProcess(
-        (zeltest::SourceDir() / "platform/sql/mksample.sh").string(),
-        {"--level", std::to_string(level), "--rows", std::to_string(rows), "--dir", _db, "--owner",
-         "RT", "--password", "rtpw", "--bin", zeltest::BinDir().string()});
+    const ZelProcessResult r =
+        zeltest::MakeSample(_db, std::to_string(level), rows, {"--owner", "RT", "--password", "rtpw"});
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     WriteRegistry();
   }

@@ -7,16 +7,6 @@
 
 #include "zelzmcol.hpp"
 
-namespace {
-
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
-    text.replace(pos, from.size(), to);
-  return text;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   if (argc < 3 || argc > 4 || std::string(argv[1]).size() != 1) {
     std::fprintf(stderr, "Usage: zelzmsql A|B|C OWNER [DBNAME]\n");
@@ -33,8 +23,8 @@ int main(int argc, char** argv) {
       return 2;
   }
   for (int32_t i = 0; i < count; ++i) {
-    std::string text = ReplaceAll(texts[i], "<OMBRASGPRE>", argv[2]);
-    text = ReplaceAll(text, "<OMBRADBNAM>", argc > 3 ? argv[3] : "");
+    std::string text = ZelMigReplacePlaceholder(texts[i], "<OMBRASGPRE>", argv[2]);
+    text = ZelMigReplacePlaceholder(text, "<OMBRADBNAM>", argc > 3 ? argv[3] : "");
     std::printf("%s\n/\n", text.c_str());
   }
   return 0;

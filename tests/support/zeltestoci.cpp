@@ -2,8 +2,10 @@
 #include "zeltestoci.hpp"
 
 #include <stdexcept>
+#include <utility>
 
 #include "zeloci_admin.h"
+#include "zelzmcol.hpp"
 
 namespace zeltest {
 
@@ -59,10 +61,7 @@ sword OciSession::Commit() { return zeloci_commit_default(nullptr) == 0 ? OCI_SU
 sword OciSession::Rollback() { return zeloci_rollback_default(nullptr) == 0 ? OCI_SUCCESS : OCI_ERROR; }
 
 std::string WithSchema(std::string sql, const std::string& schema) {
-  const std::string tag = "<OMBRASGPRE>";
-  for (size_t at = sql.find(tag); at != std::string::npos; at = sql.find(tag, at + schema.size()))
-    sql.replace(at, tag.size(), schema);
-  return sql;
+  return ZelMigReplacePlaceholder(std::move(sql), "<OMBRASGPRE>", schema);
 }
 
 std::vector<std::string> Collection(const char* const* texts, int32_t count, const std::string& schema) {

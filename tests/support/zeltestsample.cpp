@@ -1,0 +1,18 @@
+// Sample runtime databases made by mksample.sh.
+#include "zeltestsample.hpp"
+
+#include "zeltestenv.hpp"
+
+namespace zeltest {
+
+ZelProcessResult MakeSample(const std::filesystem::path& dir, const std::string& level, long rows,
+                            const std::vector<std::string>& extra) {
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir.parent_path());
+  std::vector<std::string> args{"--level", level, "--rows", std::to_string(rows), "--dir", dir.string(),
+                                "--bin", BinDir().string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return ZelRunProcess((SourceDir() / "platform/sql/mksample.sh").string(), args);
+}
+
+}  // namespace zeltest
