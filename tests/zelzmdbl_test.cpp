@@ -13,6 +13,7 @@
 #include "zelkmsg.hpp"
 #include "zelktrc.hpp"
 #include "zelmsgprobe.hpp"
+#include "zeltestconsole.hpp"
 #include "zeltestoci.hpp"
 #include "zelzmdbl.hpp"
 #include "zelzmdbx.hpp"
@@ -20,17 +21,7 @@
 
 namespace {
 
-// Captures what the mirror writes to standard error.
-class Console {
- public:
-  Console() : _old(std::cerr.rdbuf(_buffer.rdbuf())) {}
-  ~Console() { std::cerr.rdbuf(_old); }
-  std::string Text() const { return _buffer.str(); }
-
- private:
-  std::ostringstream _buffer;
-  std::streambuf* _old;
-};
+using zeltest::Console;
 
 // Every trace record of the process into dir/trc.log while it lives.
 class TraceAll {

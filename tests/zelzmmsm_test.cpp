@@ -7,21 +7,12 @@
 
 #include "zelkmsg.hpp"
 #include "zelmsgprobe.hpp"
+#include "zeltestconsole.hpp"
 #include "zelzmmsm.hpp"
 
 namespace {
 
-// Captures what the mirror writes to standard error.
-class Console {
- public:
-  Console() : _old(std::cerr.rdbuf(_buffer.rdbuf())) {}
-  ~Console() { std::cerr.rdbuf(_old); }
-  std::string Text() const { return _buffer.str(); }
-
- private:
-  std::ostringstream _buffer;
-  std::streambuf* _old;
-};
+using zeltest::Console;
 
 class Mirror : public ::testing::Test {
  protected:
