@@ -54,6 +54,19 @@ int EndTransaction(zeloci_sqlca* ca, bool commit) {
   return 0;
 }
 
+// Commits or rolls back the transaction of the session set into the service context.
+sword EndSessionTransaction(OCISvcCtx* svchp, OCIError* errhp, bool commit) {
+  OCISvcCtx* svc = As<OCISvcCtx>(svchp, OCI_HTYPE_SVCCTX);
+  OCIError* err = As<OCIError>(errhp, OCI_HTYPE_ERROR);
+  if (!svc || !err) return OCI_INVALID_HANDLE;
+  err->Clear();
+  return Guard(err, [&] {
+    if (!svc->session || !svc->session->live) throw Ora(1012);
+    if (commit) svc->session->live->Commit();
+    else svc->session->live->Rollback();
+  });
+}
+
 }  // namespace
 
 static_assert(sizeof(zeloci_sqlca) == 136, "the SQLCA has Oracle's published size");
@@ -122,26 +135,10 @@ sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4) {
   });
 }
 
-sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4) {
-  OCISvcCtx* svc = As<OCISvcCtx>(svchp, OCI_HTYPE_SVCCTX);
-  OCIError* err = As<OCIError>(errhp, OCI_HTYPE_ERROR);
-  if (!svc || !err) return OCI_INVALID_HANDLE;
-  err->Clear();
-  return Guard(err, [&] {
-    if (!svc->session || !svc->session->live) throw Ora(1012);
-    svc->session->live->Commit();
-  });
-}
+sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4) { return EndSessionTransaction(svchp, errhp, true); }
 
 sword OCITransRollback(OCISvcCtx* svchp, OCIError* errhp, ub4) {
-  OCISvcCtx* svc = As<OCISvcCtx>(svchp, OCI_HTYPE_SVCCTX);
-  OCIError* err = As<OCIError>(errhp, OCI_HTYPE_ERROR);
-  if (!svc || !err) return OCI_INVALID_HANDLE;
-  err->Clear();
-  return Guard(err, [&] {
-    if (!svc->session || !svc->session->live) throw Ora(1012);
-    svc->session->live->Rollback();
-  });
+  return EndSessionTransaction(svchp, errhp, false);
 }
 
 int zeloci_commit_default(struct zeloci_sqlca* sqlca) { return EndTransaction(sqlca, true); }
