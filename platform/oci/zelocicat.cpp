@@ -97,6 +97,14 @@ std::string Join(const std::vector<std::string>& v) {
   return s;
 }
 
+// Binds a fresh salt (?2), the password hashed with it in rounds (?3) and rounds (?4).
+void BindPassword(Stmt& s, const std::string& password, int rounds) {
+  const std::string salt = NewSalt();
+  s.BindBlob(2, salt);
+  s.BindBlob(3, Hash(password, salt, rounds));
+  s.BindInt(4, rounds);
+}
+
 }  // namespace
 
 void ThrowEngineError(sqlite3* db, int rc) {
@@ -221,12 +229,9 @@ bool Catalog::Sync() {
 
 UserRecord Catalog::AddUser(const std::string& name, const std::string& password) {
   const int rounds = HashRounds();
-  std::string salt = NewSalt();
   Stmt s(_db, "INSERT INTO main.zel_users(name, salt, hash, iterations, created) VALUES(?1, ?2, ?3, ?4, ?5)");
   s.Bind(1, name);
-  s.BindBlob(2, salt);
-  s.BindBlob(3, Hash(password, salt, rounds));
-  s.BindInt(4, rounds);
+  BindPassword(s, password, rounds);
   s.Bind(5, StoreDate(Now()));
   s.Step();
   return UserRecord{sqlite3_last_insert_rowid(_db), name, false, false};
@@ -234,12 +239,9 @@ UserRecord Catalog::AddUser(const std::string& name, const std::string& password
 
 void Catalog::SetPassword(const std::string& name, const std::string& password) {
   const int rounds = HashRounds();
-  std::string salt = NewSalt();
   Stmt s(_db, "UPDATE main.zel_users SET salt = ?2, hash = ?3, iterations = ?4 WHERE name = ?1");
   s.Bind(1, name);
-  s.BindBlob(2, salt);
-  s.BindBlob(3, Hash(password, salt, rounds));
-  s.BindInt(4, rounds);
+  BindPassword(s, password, rounds);
   s.Step();
 }
 
