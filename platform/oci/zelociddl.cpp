@@ -51,6 +51,8 @@ class Ddl {
   std::string TableConstraint(const std::string& owner);
   std::string NameList();
   std::string OptionalTablespace();
+  // The password after IDENTIFIED BY (error when IDENTIFIED is missing); an unquoted one keeps its case.
+  std::string IdentifiedBy(int error);
 
   void CreateTable();
   void CreateView(bool orReplace);
@@ -391,6 +393,16 @@ void Ddl::CreateIndex(bool unique) {
   _s.catalog().SetSegment(owner, name, "INDEX", ts.empty() ? "USERS" : ts);
 }
 
+std::string Ddl::IdentifiedBy(int error) {
+  Expect("IDENTIFIED", error);
+  Expect("BY", 905);
+  const Token& pw = At(_i);
+  if (!pw.isName() && pw.kind != Tok::String) throw Ora(922);
+  std::string password = pw.kind == Tok::Word ? pw.raw : pw.up;
+  ++_i;
+  return password;
+}
+
 void Ddl::CreateUser() {
   RequireDba();
   const std::string name = Name();
@@ -400,12 +412,7 @@ void Ddl::CreateUser() {
                c == '_' || c == '$' || c == '#';
       }))
     throw Ora(1935);
-  Expect("IDENTIFIED", 905);
-  Expect("BY", 905);
-  const Token& pw = At(_i);
-  if (!pw.isName() && pw.kind != Tok::String) throw Ora(922);
-  std::string password = pw.kind == Tok::Word ? pw.raw : pw.up;
-  ++_i;
+  const std::string password = IdentifiedBy(905);
   while (At(_i).kind != Tok::End && !At(_i).is(";")) {
     if (Accept("DEFAULT") || Accept("TEMPORARY")) {
       Expect("TABLESPACE", 905);
@@ -435,12 +442,7 @@ void Ddl::CreateUser() {
 void Ddl::AlterUser() {
   const std::string name = Name();
   if (name != _s.user()) RequireDba();
-  Expect("IDENTIFIED", 922);
-  Expect("BY", 905);
-  const Token& pw = At(_i);
-  if (!pw.isName() && pw.kind != Tok::String) throw Ora(922);
-  std::string password = pw.kind == Tok::Word ? pw.raw : pw.up;
-  ++_i;
+  const std::string password = IdentifiedBy(922);
   Finish();
   if (!_s.catalog().FindUser(name)) throw Ora(1918, name);
   _s.catalog().SetPassword(name, password);
