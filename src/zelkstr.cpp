@@ -528,36 +528,35 @@ unsigned char PositionSalt(unsigned long i) {
   return static_cast<unsigned char>(2 * ((16 - (i % 256)) % 256));
 }
 
+// Each byte: subtract, flip with 0xEF, add. Scrambling subtracts the position salt and
+// adds the key byte; unscrambling subtracts the key byte and adds the salt.
+ZelBinary Transform(const ZelString& key, const unsigned char* in, unsigned long n, bool scramble) {
+  const unsigned long k = key.LengthByte();
+  const unsigned char* pKey = key.Bytes();
+  ZelBinary out(n);
+  unsigned char* pOut = out.Data();
+  for (unsigned long i = 0; i < n; ++i) {
+    const unsigned char salt = PositionSalt(i);
+    const unsigned char keyByte = pKey[i % k];
+    pOut[i] = static_cast<unsigned char>(
+        (static_cast<unsigned char>(in[i] - (scramble ? salt : keyByte)) ^ 0xEF) + (scramble ? keyByte : salt));
+  }
+  return out;
+}
+
 }  // namespace
 
 ZelString ZelString::Unscramble(const ZelString& key, const ZelBinary& bytes) {
   ZEL_REQUIRE(!key.IsNull() && key.LengthByte() > 0);
   ZEL_REQUIRE(!bytes.IsNull());
-  const unsigned long k = key.LengthByte();
-  const unsigned long n = bytes.Length();
-  const unsigned char* in = bytes.Bytes();
-  const unsigned char* pKey = key.Bytes();
-  ZelBinary out(n);
-  unsigned char* pOut = out.Data();
-  for (unsigned long i = 0; i < n; ++i)
-    pOut[i] = static_cast<unsigned char>(
-        (static_cast<unsigned char>(in[i] - pKey[i % k]) ^ 0xEF) + PositionSalt(i));
-  return ZelString(reinterpret_cast<const char*>(pOut), static_cast<long>(n));
+  const ZelBinary out = Transform(key, bytes.Bytes(), bytes.Length(), false);
+  return ZelString(reinterpret_cast<const char*>(out.Bytes()), static_cast<long>(out.Length()));
 }
 
 ZelBinary ZelString::Scramble(const ZelString& key, const ZelString& text) {
   ZEL_REQUIRE(!key.IsNull() && key.LengthByte() > 0);
   ZEL_REQUIRE(!text.IsNull());
-  const unsigned long k = key.LengthByte();
-  const unsigned long n = text.LengthByte();
-  const unsigned char* in = text.Bytes();
-  const unsigned char* pKey = key.Bytes();
-  ZelBinary out(n);
-  unsigned char* pOut = out.Data();
-  for (unsigned long i = 0; i < n; ++i)
-    pOut[i] = static_cast<unsigned char>(
-        (static_cast<unsigned char>(in[i] - PositionSalt(i)) ^ 0xEF) + pKey[i % k]);
-  return out;
+  return Transform(key, text.Bytes(), text.LengthByte(), true);
 }
 
 // ---- comparison and output ----------------------------------------------
