@@ -181,19 +181,20 @@ bool ZelMigDBLayer::databaseConnect(const ZelString& dbName, const ZelString& us
                             nullptr),
              "OCIHandleAlloc Session", "OCIHandleAlloc Session: ", false))
     return true;
-  if (Failed(OCIAttrSet(_hSession, OCI_HTYPE_SESSION, const_cast<char*>(static_cast<const char*>(userId)),
-                        static_cast<ub4>(userId.Length()), OCI_ATTR_USERNAME, _hError),
-             "OCIAttrSet Userid", "OciAttrSet Userid: ", true) ||
-      Failed(OCIAttrSet(_hSession, OCI_HTYPE_SESSION,
-                        const_cast<char*>(static_cast<const char*>(password)),
-                        static_cast<ub4>(password.Length()), OCI_ATTR_PASSWORD, _hError),
-             "OCIAttrSet Password", "OciAttrSet Password: ", true) ||
-      Failed(OCISessionBegin(_hSvcCtx, _hError, _hSession, OCI_CRED_RDBMS, OCI_DEFAULT),
-             "OCISessionBegin", "OciSessionBegin: ", true) ||
-      UseOrdinarySession() || getHStmt(&_hStmt))
-    return true;
+  if (BeginSession(_hSession, OCI_DEFAULT) || UseOrdinarySession() || getHStmt(&_hStmt)) return true;
   _bConnected = true;
   return false;
+}
+
+bool ZelMigDBLayer::BeginSession(OCISession* session, ub4 mode) {
+  return Failed(OCIAttrSet(session, OCI_HTYPE_SESSION, const_cast<char*>(static_cast<const char*>(_szUserId)),
+                           static_cast<ub4>(_szUserId.Length()), OCI_ATTR_USERNAME, _hError),
+                "OCIAttrSet Userid", "OciAttrSet Userid: ", true) ||
+         Failed(OCIAttrSet(session, OCI_HTYPE_SESSION, const_cast<char*>(static_cast<const char*>(_szPassword)),
+                           static_cast<ub4>(_szPassword.Length()), OCI_ATTR_PASSWORD, _hError),
+                "OCIAttrSet Password", "OciAttrSet Password: ", true) ||
+         Failed(OCISessionBegin(_hSvcCtx, _hError, session, OCI_CRED_RDBMS, mode), "OCISessionBegin",
+                "OciSessionBegin: ", true);
 }
 
 bool ZelMigDBLayer::UseOrdinarySession() {
@@ -429,16 +430,7 @@ bool ZelMigDBLayer::BeginSysdbaSession() {
                             0, nullptr),
              "OCIHandleAlloc Session", "OCIHandleAlloc Session: ", false))
     return true;
-  if (Failed(OCIAttrSet(_hSysdbaSession, OCI_HTYPE_SESSION,
-                        const_cast<char*>(static_cast<const char*>(_szUserId)),
-                        static_cast<ub4>(_szUserId.Length()), OCI_ATTR_USERNAME, _hError),
-             "OCIAttrSet Userid", "OciAttrSet Userid: ", true) ||
-      Failed(OCIAttrSet(_hSysdbaSession, OCI_HTYPE_SESSION,
-                        const_cast<char*>(static_cast<const char*>(_szPassword)),
-                        static_cast<ub4>(_szPassword.Length()), OCI_ATTR_PASSWORD, _hError),
-             "OCIAttrSet Password", "OciAttrSet Password: ", true) ||
-      Failed(OCISessionBegin(_hSvcCtx, _hError, _hSysdbaSession, OCI_CRED_RDBMS, OCI_SYSDBA),
-             "OCISessionBegin", "OciSessionBegin: ", true)) {
+  if (BeginSession(_hSysdbaSession, OCI_SYSDBA)) {
     // A session that never began is not one disconnect could end.
     OCIHandleFree(_hSysdbaSession, OCI_HTYPE_SESSION);
     _hSysdbaSession = nullptr;

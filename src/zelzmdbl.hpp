@@ -75,6 +75,8 @@ class ZelMigDBLayer {
   // Stores status; on failure reports the call (trace, 33004, 30401, print_err when the
   // call took the error handle) and returns true.
   bool Failed(sword status, const char* call, const char* label, bool printErr);
+  // Sets the connecting user and password into session and begins it with mode.
+  bool BeginSession(OCISession* session, ub4 mode);
   // A SYSDBA session of the connected user, set into the service context.
   bool BeginSysdbaSession();
   bool UseOrdinarySession();
