@@ -200,22 +200,19 @@ ZelString ZelString::SubStringChar(unsigned long start, unsigned long count) con
   const bool stateful = ResetShiftState();
   bool shifted = false;
   const char* p = *this;
-  for (unsigned long i = 1; i < start; ++i) {
-    const int len = CharLength(p);
-    if (len <= 0)
-      RaiseConversion(ZEL_ORIGIN("ZelString::SubStringChar"), "mblen in SubStringChar 1");
-    if (stateful && len == 3) shifted = !shifted;
-    p += len;
-  }
+  // Steps p over chars characters, keeping track of the shift state.
+  auto skip = [&](unsigned long chars, const char* failure) {
+    for (unsigned long i = 0; i < chars; ++i) {
+      const int len = CharLength(p);
+      if (len <= 0) RaiseConversion(ZEL_ORIGIN("ZelString::SubStringChar"), failure);
+      if (stateful && len == 3) shifted = !shifted;
+      p += len;
+    }
+  };
+  skip(start - 1, "mblen in SubStringChar 1");  // start is at least 1 here
   const char* from = p;
   const bool shiftedAtStart = shifted;
-  for (unsigned long i = 0; i < count; ++i) {
-    const int len = CharLength(p);
-    if (len <= 0)
-      RaiseConversion(ZEL_ORIGIN("ZelString::SubStringChar"), "mblen in SubStringChar 2");
-    if (stateful && len == 3) shifted = !shifted;
-    p += len;
-  }
+  skip(count, "mblen in SubStringChar 2");
   const unsigned long bytes = static_cast<unsigned long>(p - from);
   ZelString result(bytes + 2);
   if (shiftedAtStart) result += kShiftOut;
