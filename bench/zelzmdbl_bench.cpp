@@ -50,12 +50,17 @@ const char kInsert[] = "INSERT INTO <OMBRASGPRE>.AUDIT_TRAIL (CREATED, EVENT) VA
                        "(TIMESTAMP_WF.CONSTRUCT('2003-04-05-06.07.08.123456'), 1)";
 const char kQuery[] = "SELECT NAME FROM <OMBRASGPRE>.PRIVATE_WORK_LIST";
 
-void BM_LayerInsert(benchmark::State& state) {
-  Fixture& f = Shared();
-  ZelMigDBLayer layer(f.Mirror());
+// Connects layer to the fixture's database as RT, with the names the migration sets.
+void Connect(ZelMigDBLayer& layer, Fixture& f) {
   layer.setDBName("RTDB");
   layer.setDBSchemaName("RT");
   if (layer.databaseConnect(f.Db().c_str(), "RT", "rtpw")) throw std::runtime_error("connect");
+}
+
+void BM_LayerInsert(benchmark::State& state) {
+  Fixture& f = Shared();
+  ZelMigDBLayer layer(f.Mirror());
+  Connect(layer, f);
   for (auto _ : state) {
     ZelString statement(kInsert);
     if (layer.ExecuteStatement(statement, false)) throw std::runtime_error("insert");
@@ -79,9 +84,7 @@ BENCHMARK(BM_OciInsert);
 void BM_LayerQuery(benchmark::State& state) {
   Fixture& f = Shared();
   ZelMigDBLayer layer(f.Mirror());
-  layer.setDBName("RTDB");
-  layer.setDBSchemaName("RT");
-  if (layer.databaseConnect(f.Db().c_str(), "RT", "rtpw")) throw std::runtime_error("connect");
+  Connect(layer, f);
   char name[33];
   sb4 length = sizeof name;
   for (auto _ : state) {
