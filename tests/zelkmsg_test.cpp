@@ -280,7 +280,7 @@ TEST(ZelbrenuCatalog, DiagnosticMessageShowsTheDatabaseTextAndTheStatement) {
       {{"NLSPATH", nlspath}});
   EXPECT_EQ(run.result.err.rfind("ZEL30418E ", 0), 0u) << run.result.err;
   EXPECT_NE(run.result.err.find("(error number 942)"), std::string::npos) << run.result.err;
-  EXPECT_NE(run.result.err.find("\nORA-00942: table or view does not exist\nLast SQL statement: "
+  EXPECT_NE(run.result.err.find("\nORA-00942: table or view does not exist\nLast SQL statement, if any: "
                                 "SELECT X FROM T\n"),
             std::string::npos)
       << run.result.err;

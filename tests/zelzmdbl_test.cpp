@@ -139,9 +139,9 @@ TEST_F(DBLayer, ConnectFailureNamesTheStepAndShowsTheDatabaseDiagnostic) {
     EXPECT_FALSE(layer.IsConnected());
     const std::string expected =
         "ZEL33004E A call to the Oracle client failed: " + c.label + "status -1.\n"
-        "ZEL30401E The action cannot be completed; the message before this one tells why.\n"
+        "ZEL30401E The action cannot be completed; the messages next to this one tell why.\n"
         "ZEL30418E The database reported an error (error number " + c.code + "):\n" +
-        c.diagnostic + "\nLast SQL statement: \n"
+        c.diagnostic + "\nLast SQL statement, if any: \n"
         "Details of the run are in the log file zelzm340.log.\n";
     EXPECT_EQ(console.Text(), expected);
     EXPECT_EQ(log.str(), "ZEL30501I Connecting to database " + c.db + " as user RT.\n" + expected);
@@ -216,7 +216,7 @@ TEST_F(DBLayer, FailingStatementReportsTheDiagnosticAndTheStatementUnlessQuiet) 
     const std::string report =
         "ZEL30418E The database reported an error (error number 942):\n"
         "ORA-00942: table or view does not exist\n"
-        "Last SQL statement: SELECT X FROM RT.NO_SUCH_TABLE\n"
+        "Last SQL statement, if any: SELECT X FROM RT.NO_SUCH_TABLE\n"
         "Details of the run are in the log file zelzm340.log.\n";
     EXPECT_EQ(console.Text(), report);
     EXPECT_TRUE(std::regex_match(
