@@ -1,11 +1,6 @@
 // The crash report: a child program crashes and the report it leaves in the trace file
 // is read back line by line.
 #include <csignal>
-// libstdc++'s regex trips a false maybe-uninitialized warning under the sanitizers.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +11,7 @@
 #include "zelksys.hpp"
 #include "zelktrc.hpp"
 #include "zeltestenv.hpp"
+#include "zeltestregex.hpp"
 
 namespace {
 

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <iostream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "zelmsgprobe.hpp"
 #include "zeltestconsole.hpp"
 #include "zeltestoci.hpp"
+#include "zeltestregex.hpp"
 #include "zelzmdbl.hpp"
 #include "zelzmdbx.hpp"
 #include "zelzmmsm.hpp"
