@@ -129,6 +129,18 @@ TEST_F(SampleTest, Sample330IsAtLevel330) {
   EXPECT_NE(std::find(names.begin(), names.end(), "CONTAINR"), names.end());
 }
 
+TEST_F(SampleTest, ASecondRunIntoTheSameFolderIsRefusedAndLeavesTheDatabase) {
+  ASSERT_NO_FATAL_FAILURE(Create("330"));
+  const ZelProcessResult r =
+      ZelRunProcess((zeltest::SourceDir() / "platform/sql/mksample.sh").string(),
+                    {"--level", "332", "--dir", _dir.string(), "--bin", zeltest::BinDir().string()});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_NE(r.err.find(_dir.string() + " already exists"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("choose another --dir or remove it"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("ORA-"), std::string::npos) << r.err;
+  EXPECT_EQ(One("SELECT VERSION, RELEASE, MODIFICATION_LEVEL FROM OMBRA.SYSTEM_GROUP"), "3|3|0");
+}
+
 TEST_F(SampleTest, EveryStatementRunsFrom330AndLeavesTheNewSchema) {
   ASSERT_NO_FATAL_FAILURE(Create("330"));
   Run("INSERT INTO <OMBRASGPRE>.PRIVATE_WORK_LIST (OWNER_NAME, NAME) VALUES ('U1', 'Inbox')");

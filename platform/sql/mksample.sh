@@ -4,17 +4,20 @@
 #   mksample.sh --level 330|332 --dir DIR [--rows N] [--owner NAME] [--password PW]
 #               [--sys-password PW] [--bin BINDIR]
 #
-# DIR must not hold a database yet. --rows fills the audit trail with N rows and
-# the lists, templates and instances to match (default 1000; 0 leaves them empty).
+# DIR must not exist yet, or be an empty folder. --rows fills the audit trail with
+# N rows and the lists, templates and instances to match (default 1000; 0 leaves
+# them empty).
 # The schema owner defaults to OMBRA with the password ombra, SYS has the
 # password sys. BINDIR holds zelsql and zelzmsql (default: build/bin of the tree).
+# Exit codes: 0 created; 1 a statement failed; 2 bad command line; 3 DIR already
+# exists and is not empty, or the database could not be created or reached.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 level="" dir="" rows=1000 owner=OMBRA password=ombra syspw=sys
 bin="$here/../../build/bin"
 
-usage() { sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-2}"; }
+usage() { sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-2}"; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --level) level=$2; shift 2 ;;
@@ -34,6 +37,11 @@ case "$level" in 330|332) ;; *) echo "mksample.sh: --level must be 330 or 332" >
 owner=${owner^^}
 dir=$(realpath -m "$dir")   # a path with a "/" is a database directory, not a service name
 samples="$here/samples"
+# Checked before anything is made: a second run must not touch an earlier database.
+if [ -e "$dir" ] && { [ ! -d "$dir" ] || [ -n "$(ls -A "$dir")" ]; }; then
+  echo "mksample.sh: $dir already exists (it may hold a database); choose another --dir or remove it first" >&2
+  exit 3
+fi
 
 sql() {   # sql USER PASSWORD [zelsql arguments...]
   local user=$1 pw=$2; shift 2
