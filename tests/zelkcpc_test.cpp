@@ -278,6 +278,24 @@ TEST(ZelCodePageTool, ConvertsFromTheLocalCodePage) {
       << r.err;
 }
 
+TEST(ZelCodePageTool, HelpOnRequestUsageOnBadArguments) {
+  for (const char* flag : {"-h", "--help"}) {
+    const ZelProcessResult r = zeltest::RunBin("zelcodepage", {flag}, {});
+    EXPECT_EQ(r.exitCode, 0) << flag;
+    EXPECT_NE(r.out.find("usage: zelcodepage"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("-hidden keeps the text out of the trace"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Exit codes: 0 done, 1 conversion failed"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "") << flag;
+  }
+  const std::vector<std::vector<std::string>> bad = {{"-x"}, {"37"}, {"37", "abc"}, {"-hidden", "37"}};
+  for (const auto& args : bad) {
+    const ZelProcessResult r = zeltest::RunBin("zelcodepage", args, {});
+    EXPECT_EQ(r.exitCode, 2) << args[0];
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("usage: zelcodepage"), std::string::npos) << r.err;
+  }
+}
+
 TEST(ZelConverterTrace, HiddenTextNeverReachesTheTrace) {
   zeltest::TempDir dir;
   ZelProcessOptions options;

@@ -4,6 +4,7 @@
 //   zelcodepage [-hidden] SOURCE TARGET  standard input from CCSID SOURCE to TARGET
 //                                        (0 is the local code page; -hidden keeps the
 //                                        text out of the trace)
+//   zelcodepage -h | --help              the help text
 // Exit codes: 0 done, 1 conversion failed, 2 usage.
 #include <clocale>
 #include <cstdio>
@@ -16,9 +17,27 @@
 
 namespace {
 
+const char kUsage[] = "usage: zelcodepage [-h] [[-hidden] SOURCE TARGET]\n";
+
+const char kHelp[] =
+    "Shows the code pages the kernel uses, or converts standard input to standard output.\n"
+    "\n"
+    "  zelcodepage                          the local and the console output code page\n"
+    "  zelcodepage [-hidden] SOURCE TARGET  convert standard input from CCSID SOURCE\n"
+    "                                       to CCSID TARGET (0 is the local code page);\n"
+    "                                       -hidden keeps the text out of the trace\n"
+    "  zelcodepage -h | --help              print this text\n"
+    "\n"
+    "Exit codes: 0 done, 1 conversion failed (the reason on standard error), 2 bad usage.\n";
+
 int Usage() {
-  std::cerr << "usage: zelcodepage [[-hidden] SOURCE TARGET]\n";
+  std::cerr << kUsage << "(zelcodepage -h prints the help)\n";
   return 2;
+}
+
+int Help() {
+  std::cout << kUsage << "\n" << kHelp;
+  return 0;
 }
 
 void ShowCodePage(const char* what, std::uint16_t ccsid) {
@@ -34,6 +53,7 @@ int main(int argc, char** argv) {
     ShowCodePage("Console output code page", ZelConverter::GetConsoleOutputCodePage());
     return 0;
   }
+  if (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0) return Help();
   int arg = 1;
   const bool hidden = std::strcmp(argv[arg], "-hidden") == 0;
   if (hidden) ++arg;
