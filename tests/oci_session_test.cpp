@@ -262,6 +262,58 @@ TEST_F(OciTest, ExpressionColumnsAreNamedAsWritten) {
                                                          "COUNT(*)", "RELEASE", "V", "'ABC'", "SYSDATE", "VERSION"}));
 }
 
+// A value longer than its define buffer: with indicators the fetch succeeds with info
+// (ORA-24345) and each define tells what happened; without one it fails with ORA-01406.
+TEST_F(OciTest, FetchIntoTooSmallBufferTruncatesAndReportsIt) {
+  OciSession s;
+  ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
+  const std::string huge(40000, 'y');
+  ASSERT_EQ(s.Exec("SELECT 'ABCDEFGH', 'XY', 'LONGER', '" + huge + "' FROM DUAL"), OCI_SUCCESS) << s.ErrorText();
+  char str[5], chr[8], raw[3], big[10];
+  sb2 ind[4] = {99, 99, 99, 99};
+  ub2 len[4] = {99, 99, 99, 99}, code[4] = {99, 99, 99, 99};
+  void* values[4] = {str, chr, raw, big};
+  const sb4 sizes[4] = {sizeof str, sizeof chr, sizeof raw, sizeof big};
+  const ub2 types[4] = {SQLT_STR, SQLT_CHR, SQLT_CHR, SQLT_STR};
+  for (ub4 i = 0; i < 4; ++i) {
+    OCIDefine* d = nullptr;
+    ASSERT_EQ(OCIDefineByPos(s.stmt, &d, s.err, i + 1, values[i], sizes[i], types[i], &ind[i], &len[i], &code[i],
+                             OCI_DEFAULT),
+              OCI_SUCCESS);
+  }
+  ASSERT_EQ(OCIStmtFetch(s.stmt, s.err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS_WITH_INFO);
+  EXPECT_EQ(s.ErrorCode(), 24345);
+  EXPECT_EQ(s.ErrorText().rfind("ORA-24345: A Truncation or null fetch error occurred", 0), 0u) << s.ErrorText();
+  // STR keeps its terminator: four of eight bytes, the indicator the full length.
+  EXPECT_STREQ(str, "ABCD");
+  EXPECT_EQ(ind[0], 8);
+  EXPECT_EQ(len[0], 4);
+  EXPECT_EQ(code[0], 1406);
+  // A value that fits is untouched by its neighbours' truncation.
+  EXPECT_EQ(std::string(chr, len[1]), "XY");
+  EXPECT_EQ(ind[1], 0);
+  EXPECT_EQ(code[1], 0);
+  // CHR fills the whole buffer without a terminator.
+  EXPECT_EQ(std::string(raw, sizeof raw), "LON");
+  EXPECT_EQ(ind[2], 6);
+  EXPECT_EQ(len[2], 3);
+  EXPECT_EQ(code[2], 1406);
+  // A length beyond what an sb2 indicator holds shows as -2.
+  EXPECT_EQ(std::string(big), "yyyyyyyyy");
+  EXPECT_EQ(ind[3], -2);
+  EXPECT_EQ(len[3], 9);
+  EXPECT_EQ(code[3], 1406);
+
+  // Without an indicator the truncation is an error.
+  ASSERT_EQ(s.Exec("SELECT 'ABCDEFGH' FROM DUAL"), OCI_SUCCESS) << s.ErrorText();
+  OCIDefine* d = nullptr;
+  ASSERT_EQ(OCIDefineByPos(s.stmt, &d, s.err, 1, str, sizeof str, SQLT_STR, nullptr, nullptr, nullptr, OCI_DEFAULT),
+            OCI_SUCCESS);
+  EXPECT_EQ(OCIStmtFetch(s.stmt, s.err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_ERROR);
+  EXPECT_EQ(s.ErrorCode(), 1406);
+  EXPECT_EQ(s.ErrorText().rfind("ORA-01406: fetched column value was truncated", 0), 0u) << s.ErrorText();
+}
+
 TEST_F(OciTest, DualHasOneRowUnlessTheUserOwnsADual) {
   OciSession s;
   ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);

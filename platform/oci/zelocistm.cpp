@@ -33,6 +33,11 @@ double AsNumber(const Value& v) {
   }
 }
 
+// The indicator of a truncated value: its full length, or -2 when an sb2 cannot hold it.
+sb2 TruncatedIndicator(size_t fullLength) {
+  return fullLength > static_cast<size_t>(std::numeric_limits<sb2>::max()) ? sb2{-2} : static_cast<sb2>(fullLength);
+}
+
 // Writes one value into one define at row offset k. Returns 0, or 1406 when truncated.
 int Store(const OCIDefine& d, const Value& v, ub4 k) {
   char* base = static_cast<char*>(d.value) + static_cast<size_t>(d.size) * k;
@@ -52,7 +57,7 @@ int Store(const OCIDefine& d, const Value& v, ub4 k) {
     size_t n = std::min(bytes.size(), room);
     if (n < bytes.size()) {
       truncated = 1406;
-      if (ind) *ind = static_cast<sb2>(std::min<size_t>(bytes.size(), 32767));
+      if (ind) *ind = TruncatedIndicator(bytes.size());
     }
     if (n) std::memcpy(base + offset, bytes.data(), n);
     if (terminate) base[offset + n] = '\0';
@@ -94,7 +99,7 @@ int Store(const OCIDefine& d, const Value& v, ub4 k) {
     case SQLT_STR:
       if (d.size < 1) {
         truncated = 1406;
-        if (ind) *ind = static_cast<sb2>(std::min<size_t>(AsText(v).size(), 32767));
+        if (ind) *ind = TruncatedIndicator(AsText(v).size());
         if (len) *len = 0;
         break;
       }
