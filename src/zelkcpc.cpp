@@ -82,8 +82,9 @@ unsigned long AppendShiftIn(UConverter* pTarget, std::uint16_t sourceCcsid,
                   << ZelConverter::CodePageName(targetCcsid));
     zelkThrow(ZelOSException(ZEL_ORIGIN(kConvertFunction), "icu", 4, status));
   }
+  // A flush without input yields at most the shift-in byte.
   const long scratchUsed = next - scratch;
-  ZEL_ASSERT(scratchUsed < 4);
+  ZEL_ASSERT_TEXT(scratchUsed < 4, "x_outBytesLeft < 4");
   if (scratch[0] == 0) return 0;
   if (roomLeft == 0) {
     ZEL_TRACE(0, kGeneral, kKernel, kConvertFunction, "Could not append SI to the string");
