@@ -274,7 +274,7 @@ ZelString& ZelString::StripChar(const char* stripStr) {
   }
 
   const ZelString strip(stripStr);
-  ZEL_REQUIRE(strip.LengthByte() > 0);
+  ZEL_REQUIRE_TEXT(strip.LengthByte() > 0, "stripStr.LengthByte() > 0");
   const long k = static_cast<long>(strip.LengthChar());
   const long n = static_cast<long>(LengthChar());
   if (k > n) return *this;

@@ -192,7 +192,7 @@ TEST(ZelString, StripChar) {
     EXPECT_EQ(S(other), c.text);
   }
   ZelString s("x");
-  EXPECT_EQ(CheckedText(ConditionOf([&] { s.StripChar(""); })), "strip.LengthByte() > 0");
+  EXPECT_EQ(CheckedText(ConditionOf([&] { s.StripChar(""); })), "stripStr.LengthByte() > 0");
 }
 
 TEST(ZelString, Replace) {
