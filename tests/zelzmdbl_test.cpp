@@ -351,12 +351,12 @@ TEST_F(DBLayer, StatementThatCannotBePreparedThrowsWithTheConsoleBackOn) {
   } catch (const ZelOracleOCIException& e) {
     EXPECT_EQ(std::string(e.Text()), "Prepare dynamic statement\n");
     EXPECT_EQ(std::string(e.Origin().Function()), "ZelMigDBLayer::ExecuteStatement");
-    EXPECT_EQ(std::string(e.Origin().File()), "src/zelzmdbl.cpp");
+    EXPECT_EQ(std::string(e.Origin().File()), "src/migration/zelzmdbl.cpp");
     EXPECT_FALSE(e.IsTransient());
   }
   EXPECT_TRUE(_mirror._bEchoConsole);
   EXPECT_EQ(std::string(layer.LastStatement()), "SELECT 1 FROM RT.SYSTEM_GROUP");
-  EXPECT_NE(trace.Text().find("THROW_ORACLE_OCI, Prepare dynamic statement\n, Origin=File=src/zelzmdbl.cpp"),
+  EXPECT_NE(trace.Text().find("THROW_ORACLE_OCI, Prepare dynamic statement\n, Origin=File=src/migration/zelzmdbl.cpp"),
             std::string::npos);
 }
 
