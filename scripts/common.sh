@@ -4,7 +4,8 @@
 ZEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ZEL_PACKAGES=(cmake ninja-build g++ pkg-config libicu-dev libsqlite3-dev libssl-dev
               libgtest-dev libgmock-dev libbenchmark-dev locales
-              clang libclang-rt-14-dev)
+              clang libclang-rt-14-dev
+              scdoc man-db dpkg-dev lintian)
 
 zel_install_missing() {
   local missing=()

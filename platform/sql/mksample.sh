@@ -8,25 +8,39 @@
 # N rows and the lists, templates and instances to match (default 1000; 0 leaves
 # them empty).
 # The schema owner defaults to OMBRA with the password ombra, SYS has the
-# password sys. BINDIR holds zelsql and zelzmsql (default: build/bin of the tree).
+# password sys. BINDIR holds zelsql and zelzmsql (default: the tree's build/bin, or the installed bin).
 # Exit codes: 0 created; 1 a statement failed; 2 bad command line; 3 DIR already
 # exists and is not empty, or the database could not be created or reached.
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
+here=$(cd "$(dirname "$(readlink -f "$0")")" && pwd)
 level="" dir="" rows=1000 owner=OMBRA password=ombra syspw=sys
+# In the source tree the programs are in build/bin; installed, beside this script's
+# share/orvane/sql is the prefix's bin.
 bin="$here/../../build/bin"
+[ -x "$bin/zelsql" ] || bin="$here/../../../bin"
 
-usage() { sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-2}"; }
+# usage [CODE]: the header above as help; on standard error for a bad command line.
+usage() {
+  local code=${1:-2}
+  if [ "$code" -eq 0 ]; then help_text; else help_text >&2; fi
+  exit "$code"
+}
+help_text() { sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; }
+# value OPTION ARGS...: the option's value, or a usage error when there is none.
+value() {
+  [ $# -ge 2 ] || { echo "mksample.sh: $1 needs a value" >&2; usage; }
+  printf '%s' "$2"
+}
 while [ $# -gt 0 ]; do
   case "$1" in
-    --level) level=$2; shift 2 ;;
-    --dir) dir=$2; shift 2 ;;
-    --rows) rows=$2; shift 2 ;;
-    --owner) owner=$2; shift 2 ;;
-    --password) password=$2; shift 2 ;;
-    --sys-password) syspw=$2; shift 2 ;;
-    --bin) bin=$2; shift 2 ;;
+    --level) level=$(value "$@"); shift 2 ;;
+    --dir) dir=$(value "$@"); shift 2 ;;
+    --rows) rows=$(value "$@"); shift 2 ;;
+    --owner) owner=$(value "$@"); shift 2 ;;
+    --password) password=$(value "$@"); shift 2 ;;
+    --sys-password) syspw=$(value "$@"); shift 2 ;;
+    --bin) bin=$(value "$@"); shift 2 ;;
     -h|--help) usage 0 ;;
     *) echo "mksample.sh: unknown argument $1" >&2; usage ;;
   esac

@@ -1,7 +1,8 @@
 // zelkmodi (POSIX): resource modules are message catalogs compiled with gencat.
 //
 // A module "<name>" is the file "<name>.cat", looked for beside the executable
-// first and then along the patterns of NLSPATH. Its strings are the messages of set 1.
+// first, then in ../share/orvane from there (the installed layout), and then along
+// the patterns of NLSPATH. Its strings are the messages of set 1.
 #include "zelkmodi.hpp"
 
 #include <nl_types.h>
@@ -92,7 +93,11 @@ std::vector<std::string> Candidates(const std::string& name) {
     return paths;
   }
   std::string dir = ExecutableDir();
-  if (!dir.empty()) paths.push_back(dir + "/" + WithDefaultExtension(name));
+  if (!dir.empty()) {
+    paths.push_back(dir + "/" + WithDefaultExtension(name));
+    // An installed program (prefix/bin) keeps its catalogs in prefix/share/orvane.
+    paths.push_back(dir + "/../share/orvane/" + WithDefaultExtension(name));
+  }
 
   const char* nlspath = std::getenv("NLSPATH");
   std::string rest = nlspath != nullptr ? nlspath : "";
