@@ -7,7 +7,8 @@
 set -euo pipefail
 . "$(dirname "$0")/scripts/common.sh"
 zel_install_missing
-zel_build build
+# Only what this script runs: the migration, the tools that make and name the sample.
+zel_build_targets build zelzm340 zelreg zelsql zelzmsql catalogs
 
 bin="$ZEL_ROOT/build/bin"
 samples="$ZEL_ROOT/build/samples"
@@ -38,5 +39,18 @@ config='Software\Halvard\Orvane\3.2\Configuration'
 
 echo "zelzm340 -d -c on a copy of $pristine (log: $work/zelzm340.log)"
 cd "$work"
+status=0
 env -u ZEL_DEFAULT_CONFIGURATION -u ZEL_REGISTRY_ROOT ZEL_REGISTRY_FILE="$registry" \
-  "$bin/zelzm340" -d -c
+  "$bin/zelzm340" -d -c || status=$?
+
+cat <<TXT
+
+The migrated database: $work/rt330 (schema owner OMBRA, password ombra)
+Its registry file:     $registry
+The log:               $work/zelzm340.log
+Next, try:
+  cd $work && ZEL_REGISTRY_FILE=$registry $bin/zelzm340 -i
+  ZELSQL_PASSWORD=ombra $bin/zelsql OMBRA@$work/rt330 -c 'SELECT * FROM OMBRA.SYSTEM_GROUP'
+  ./run.sh client     (the runtime client on this database)
+TXT
+exit "$status"

@@ -21,11 +21,21 @@ zel_install_missing() {
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 }
 
-# zel_build DIR [cmake options...]: configure DIR when it has no build files, then build.
-zel_build() {
+# zel_configure DIR [cmake options...]: configure DIR when it has no build files yet.
+zel_configure() {
   local dir=$1; shift
   if [ ! -f "$ZEL_ROOT/$dir/build.ninja" ]; then
     cmake -S "$ZEL_ROOT" -B "$ZEL_ROOT/$dir" -G Ninja "$@" >/dev/null
   fi
-  cmake --build "$ZEL_ROOT/$dir"
+}
+
+# zel_build DIR [cmake options...]: configure DIR if needed, then build everything.
+zel_build() {
+  zel_configure "$@" && cmake --build "$ZEL_ROOT/$1"
+}
+
+# zel_build_targets DIR TARGET...: configure DIR plainly if needed, build only TARGETs.
+zel_build_targets() {
+  local dir=$1; shift
+  zel_configure "$dir" && cmake --build "$ZEL_ROOT/$dir" --target "$@"
 }

@@ -63,7 +63,9 @@ void AppendUnit(std::string* out, unsigned u) {
   out->push_back(static_cast<char>(u >> 8));
 }
 
-std::string WideToLocal(std::string_view w) {
+// UTF-16LE to the process code page. A character that the code page cannot hold becomes
+// '?', unless strict, where the conversion stops there and *bad is its unit index.
+std::string WideToLocal(std::string_view w, bool strict = false, size_t* bad = nullptr) {
   std::string out;
   std::mbstate_t st{};
   char buf[MB_LEN_MAX];
@@ -83,6 +85,10 @@ std::string WideToLocal(std::string_view w) {
     }
     size_t n = std::wcrtomb(buf, static_cast<wchar_t>(cp), &st);
     if (n == static_cast<size_t>(-1)) {
+      if (strict) {
+        *bad = k;
+        return out;
+      }
       st = std::mbstate_t{};
       out.push_back('?');
     } else {
@@ -171,11 +177,6 @@ bool Parser::NextLine(std::string_view* line) {
 }
 
 bool Parser::Run() {
-  if (_text.size() >= 2 && static_cast<unsigned char>(_text[0]) == 0xFF &&
-      static_cast<unsigned char>(_text[1]) == 0xFE) {
-    _line = 1;
-    return Fail("UTF-16 file; save it as text in the process code page");
-  }
   if (_text.substr(0, 3) == "\xEF\xBB\xBF") _pos = 3;
   std::string_view line;
   bool header = false;
@@ -490,10 +491,30 @@ bool ZelRegKey::RemoveValue(std::string_view n) {
   return true;
 }
 
+namespace {
+constexpr std::string_view kUtf16Mark = "\xFF\xFE";
+}  // namespace
+
+// The registry editor of Windows exports version 5.00 as UTF-16LE with a byte-order mark
+// and CRLF line ends: such a file is read in the process code page and remembered as
+// UTF-16, so that a rewrite keeps its encoding.
 bool ZelRegistryFile::Parse(std::string_view text, ZelRegParseError* error) {
   _top = ZelRegKey{};
   _bWide = true;
-  return Parser(text, &_top, &_bWide, error).Run();
+  _bUtf16 = text.substr(0, 2) == kUtf16Mark;
+  if (!_bUtf16) return Parser(text, &_top, &_bWide, error).Run();
+
+  std::string_view units = text.substr(2);
+  size_t bad = std::string_view::npos;
+  std::string local = WideToLocal(units, true, &bad);
+  if (bad != std::string_view::npos) {
+    if (error) {
+      error->line = 1 + static_cast<unsigned>(std::count(local.begin(), local.end(), '\n'));
+      error->reason = "a character that the process code page cannot hold";
+    }
+    return false;
+  }
+  return Parser(local, &_top, &_bWide, error).Run();
 }
 
 std::string ZelRegistryFile::Format() const {
@@ -501,4 +522,21 @@ std::string ZelRegistryFile::Format() const {
   out += "\n\n";
   for (const auto& root : _top.subkeys) AppendKey(&out, *root, root->name);
   return out;
+}
+
+bool ZelRegistryFile::Encode(std::string* bytes) const {
+  std::string text = Format();
+  if (!_bUtf16) {
+    *bytes = std::move(text);
+    return true;
+  }
+  std::string crlf;
+  for (char c : text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  std::string wide;
+  if (!LocalToWide(crlf, &wide)) return false;
+  *bytes = std::string(kUtf16Mark) + wide;
+  return true;
 }

@@ -70,8 +70,13 @@ class ZelRegistryFile {
   bool Parse(std::string_view text, ZelRegParseError* error);
   // The whole registry in export format; Parse(Format()) gives the same content.
   std::string Format() const;
+  // The file's bytes: Format() in the encoding the file was read in (UTF-16LE with a
+  // byte-order mark and CRLF line ends, or the process code page). False when a text of
+  // the tree cannot be encoded.
+  bool Encode(std::string* bytes) const;
 
   bool Wide() const { return _bWide; }    // version 5.00 (true) or REGEDIT4
+  bool Utf16() const { return _bUtf16; }  // read from (and written as) UTF-16LE
   // The top of the tree: its subkeys are the root keys (HKEY_LOCAL_MACHINE, ...).
   ZelRegKey& Top() { return _top; }
   const ZelRegKey& Top() const { return _top; }
@@ -79,6 +84,7 @@ class ZelRegistryFile {
  private:
   ZelRegKey _top;
   bool _bWide = true;
+  bool _bUtf16 = false;
 };
 
 #endif

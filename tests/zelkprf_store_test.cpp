@@ -98,7 +98,7 @@ TEST(ZelRegistryFile, MalformedTextNamesItsLine) {
   static const char kNulInText[] = "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"a\0b\"\n";
   const std::pair<std::string, unsigned> cases[] = {
       {"[HKEY_LOCAL_MACHINE\\A]\n", 1},                       // no header
-      {"\xFF\xFEW\0i\0", 1},                                  // UTF-16
+      {std::string("\xFF\xFER\0E\0G\0E\0D\0I\0T\0""4\0\n\0[\0\n\0", 24), 2},   // UTF-16LE
       {"REGEDIT4\n\"x\"=\"y\"\n", 2},                          // value before any key
       {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\A\n", 2},               // no closing bracket
       {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\\\A]\n", 2},            // empty key name

@@ -108,7 +108,11 @@ bool WriteAll(int fd, const std::string& text) {
 // so that a reader sees the old file or the new one, never a part.
 long Save(const ZelRegistryFile& file) {
   std::string path = ZelRegFileName();
-  std::string text = file.Format();
+  std::string text;
+  if (!file.Encode(&text)) {
+    TraceFileError("cannot be written", path, "a text cannot be encoded as UTF-16");
+    return ZEL_ERROR_NO_UNICODE_TRANSLATION;
+  }
   std::string tmp = path + ".XXXXXX";
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
@@ -116,9 +120,15 @@ long Save(const ZelRegistryFile& file) {
     TraceFileError("cannot be written", path, std::strerror(err));
     return CodeOfErrno(err);
   }
+  // The new file takes the old one's mode and owner; a new one is for its owner and
+  // group only (the group of the people who run the programs), since it names databases
+  // and holds their passwords, scrambled but not encrypted.
   struct stat st;
-  mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
+  bool existed = ::stat(path.c_str(), &st) == 0;
+  mode_t mode = existed ? (st.st_mode & 07777) : 0640;
+  bool ok = ::fchmod(fd, mode) == 0 &&
+            (!existed || ::fchown(fd, st.st_uid, st.st_gid) == 0) &&
+            WriteAll(fd, text) && ::fsync(fd) == 0;
   int err = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;

@@ -15,6 +15,7 @@
 #include "zelkprfimpl.hpp"
 #include "zelkregf.hpp"
 #include "zelksys.hpp"
+#include "zelkterm.hpp"
 
 namespace {
 
@@ -37,13 +38,19 @@ const char kHelp[] =
     "                                -2147483648 to 4294967295\n"
     "  set-multi KEY NAME TEXT...    set a REG_MULTI_SZ, one argument per string\n"
     "  set-password KEY NAME [TEXT]  store a password scrambled, as the profile reads\n"
-    "                                it back; without TEXT, read one line from\n"
-    "                                standard input (keeps it out of the process list)\n"
+    "                                it back; without TEXT, ask twice without echo at\n"
+    "                                a terminal, else read one line from standard\n"
+    "                                input (keeps it out of the process list)\n"
     "  get KEY NAME                  print a value as the profile reads it (passwords\n"
     "                                as stored)\n"
     "  delete KEY NAME               delete a value\n"
-    "  list KEY                      list a key's subkeys and values in stored order\n"
+    "  list [KEY]                    list a key's subkeys and values in stored order;\n"
+    "                                without KEY, the keys below HKEY_LOCAL_MACHINE\n"
     "  help                          print this text\n"
+    "\n"
+    "A file that zelreg creates is readable by its owner and group only; a file that\n"
+    "exists keeps its mode and owner. The scramble hides a password from a glance at\n"
+    "the file, not from a reader of it: protect the file.\n"
     "\n"
     "Exit codes: 0 done, 1 failed (the reason on standard error), 2 bad usage.\n";
 
@@ -146,8 +153,19 @@ std::string DwordBytes(const std::string& text) {
   return bytes;
 }
 
+// At a terminal the password is asked for twice without echo; otherwise it is the first
+// line of standard input (a script's pipe).
 std::string ReadPassword() {
   std::string line;
+  if (ZelStdinIsTerminal()) {
+    std::string again;
+    if (!ZelReadHiddenLine("Password: ", &line) ||
+        !ZelReadHiddenLine("Password again: ", &again)) {
+      throw Failure{"no password read from the terminal"};
+    }
+    if (line != again) throw Failure{"the two passwords differ; nothing was changed"};
+    return line;
+  }
   if (!std::getline(std::cin, line)) throw Failure{"no password on standard input"};
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
@@ -261,8 +279,8 @@ int Run(std::vector<std::string> args) {
     Key key(KeyPath(args[0]), Key::kWrite);
     Check(ZelRegDeleteValue(key.Handle(), ValueName(args[1])), "value '" + args[1] + "'");
   } else if (cmd == "list") {
-    Need(args, 1, 1);
-    List(KeyPath(args[0]));
+    Need(args, 0, 1);
+    List(args.empty() ? std::string() : KeyPath(args[0]));
   } else {
     throw UsageError{"unknown command '" + cmd + "'"};
   }
