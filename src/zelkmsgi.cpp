@@ -36,7 +36,10 @@ void ZelMessageCatalogImpl::Open(const ZelString& catName) {
   if (rc != 0) {
     ZEL_TRACE(1, 0x4, kKernel, "ZelMessageCatalogImpl::Open",
               "LoadLibrary" << "( " << " Name=" << name << " Rc=" << rc << " )");
-    zelkThrow(ZelOSException(ZEL_ORIGIN("ZelMessageCatalogImpl::Open"), "LoadLibrary", rc, 0));
+    // The service text names what was looked for and where, so that the one line a
+    // program prints on this failure is enough to mend it.
+    zelkThrow(ZelOSException(ZEL_ORIGIN("ZelMessageCatalogImpl::Open"),
+                             ZelString("LoadLibrary(") + _impl->Failure() + ")", rc, 0));
   }
 }
 

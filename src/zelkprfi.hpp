@@ -85,4 +85,9 @@ long ZelRegDeleteValue(ZelHKey key, const char* name);
 // The registry file in use: ZEL_REGISTRY_FILE, else /etc/orvane/registry.reg.
 std::string ZelRegFileName();
 
+// Why the registry file itself last failed to be read or written, for a person: the
+// file's name and the reason (with the line of a malformed file). Empty when the last
+// read or write of the file succeeded.
+std::string ZelRegFileFailure();
+
 #endif

@@ -78,8 +78,11 @@ ZelHKey ZelProfileImpl::OpenKey(ZelHKey hkey, const ZelString& path, bool create
     if (rc == ZEL_ERROR_FILE_NOT_FOUND) return 0;
     if (rc != 0) {
       ZelString service(create ? "RegCreateKeyEx(" : "RegOpenKeyEx(");
-      zelkThrow(ZelOSException(ZEL_ORIGIN("ZelProfileImpl::OpenKey"), service + path + ")", rc, 0),
-                3);
+      service += path;
+      // A failure of the file itself (unreadable, malformed) names the file and the line.
+      const std::string file = ZelRegFileFailure();
+      if (!file.empty()) service += ZelString("; ") + file.c_str();
+      zelkThrow(ZelOSException(ZEL_ORIGIN("ZelProfileImpl::OpenKey"), service + ")", rc, 0), 3);
     }
     current = next;
   }

@@ -164,7 +164,9 @@ TEST(ZelModuleImpl, FollowsNlspathPatternsIncludingTheWindowsForm) {
 TEST(ZelMessageCatalogProcess, MissingModuleThrowsLoadLibraryWithTheSystemCode) {
   auto run = zeltest::RunProbe("zelnone", {"30401"});
   EXPECT_EQ(run.result.exitCode, 3);
-  EXPECT_EQ(run.result.out, "ZelOSException LoadLibrary 2\n");
+  EXPECT_EQ(run.result.out.rfind("ZelOSException LoadLibrary(zelnoneenu.cat not found in: ", 0), 0u)
+      << run.result.out;
+  EXPECT_NE(run.result.out.find(") 2\n"), std::string::npos) << run.result.out;
 }
 
 TEST(ZelMessageCatalogProcess, KernelCatalogReadsZelbrPlusTheLanguage) {
@@ -180,7 +182,8 @@ TEST(ZelMessageCatalogProcess, KernelCatalogReadsZelbrPlusTheLanguage) {
   auto german = zeltest::RunProbe(
       "zelkm", {"30401"},
       {{"NLSPATH", nlspath}, {"ZEL_REGISTRY_FILE", zeltest::WriteLanguageRegistry(dir, "deu").string()}});
-  EXPECT_EQ(german.result.out, "ZelOSException LoadLibrary 2\n");
+  EXPECT_EQ(german.result.out.rfind("ZelOSException LoadLibrary(zelbrdeu.cat not found in: ", 0), 0u)
+      << german.result.out;
 }
 
 TEST(ZelMessageCatalogProcess, FindsTheCatalogBesideTheExecutable) {

@@ -148,9 +148,11 @@ TEST_F(Zelzm340, OperatingSystemFailureEndsWith16) {
   options.unsetEnv = {"ZEL_REGISTRY_ROOT", "NLSPATH"};
   const ZelProcessResult process = zeltest::RunBin("zelzm340", {"-d"}, options);
   EXPECT_EQ(process.exitCode, 16);
+  // The line names the file and the reason.
   EXPECT_EQ(process.err,
-            "Catalog error for service: RegOpenKeyEx(Software\\Halvard\\Orvane\\3.2\\Installation) "
-            "RC: 5 RSN: 0\n");
+            "Catalog error for service: RegOpenKeyEx(Software\\Halvard\\Orvane\\3.2\\Installation; "
+            "registry file '" + (_dir / "unreadable.reg").string() +
+            "' cannot be read: Is a directory) RC: 5 RSN: 0\n");
   EXPECT_EQ(process.out, "");
 }
 
@@ -197,14 +199,38 @@ TEST_F(Zelzm340, CatalogIsLookedForInTheWorkingDirectoryAndItsAbsenceEndsWith16)
   // No module zelbrxyz anywhere: the operating-system failure of the catalog.
   DriverRun run = Run({"-h"}, Registry("", installation));
   EXPECT_EQ(run.process.exitCode, 16);
-  EXPECT_EQ(run.process.err, "Catalog error for service: LoadLibrary RC: 2 RSN: 0\n");
+  // The one line names the module and every place searched.
+  const std::string bin = zeltest::BinDir().string();
+  EXPECT_EQ(run.process.err, "Catalog error for service: LoadLibrary(zelbrxyz.cat not found in: " +
+                                 bin + "/zelbrxyz.cat, " + bin +
+                                 "/../share/orvane/zelbrxyz.cat, ./zelbrxyz.cat) RC: 2 RSN: 0\n");
   EXPECT_EQ(run.log, "");
 
+  // A file that is there but no catalog is reported as such, not as a missing file.
+  zeltest::WriteFile(_dir / "zelbrxyz.cat", "this is no message catalog");
+  run = Run({"-h"}, Registry("", installation));
+  EXPECT_EQ(run.process.exitCode, 16);
+  EXPECT_EQ(run.process.err, "Catalog error for service: LoadLibrary(./zelbrxyz.cat: not a valid "
+                             "message catalog) RC: 22 RSN: 0\n");
+
   // The working directory comes first on the catalog path.
+  std::filesystem::remove(_dir / "zelbrxyz.cat");
   std::filesystem::copy_file(zeltest::BinDir() / "zelbrenu.cat", _dir / "zelbrxyz.cat");
   run = Run({"-h"}, Registry("", installation));
   EXPECT_EQ(run.process.exitCode, 0) << run.process.err;
   ExpectMessages(run.process.err, {kUsageStart});
+}
+
+// A malformed registry file is named on the console with the line and the reason, in the
+// line that ends the program with 16.
+TEST_F(Zelzm340, MalformedRegistryFileIsNamedWithItsLine) {
+  const std::string file = (_dir / "registry.reg").string();
+  DriverRun run = Run({"-i"}, Registry("\"RTDatabase\"=dword:xyz\n"));
+  EXPECT_EQ(run.process.exitCode, 16);
+  EXPECT_EQ(run.process.err.rfind("Catalog error for service: RegOpenKeyEx(", 0), 0u) << run.process.err;
+  EXPECT_NE(run.process.err.find("registry file '" + file + "' is corrupt: line 7: "), std::string::npos)
+      << run.process.err;
+  EXPECT_NE(run.process.err.find(") RC: 1015 RSN: 0\n"), std::string::npos) << run.process.err;
 }
 
 }  // namespace

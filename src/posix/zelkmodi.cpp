@@ -6,6 +6,7 @@
 #include "zelkmodi.hpp"
 
 #include <nl_types.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -133,6 +134,8 @@ int ZelModuleImpl::Load(const ZelString& name) {
   ZEL_REQUIRE(!name.IsNull());
   // A file that exists but cannot be opened tells more than one that is missing.
   int rc = ENOENT;
+  std::string failure;
+  std::string searched;
   for (const std::string& path : Candidates(static_cast<const char*>(name))) {
     errno = 0;
     nl_catd cat = catopen(path.c_str(), NL_CAT_LOCALE);
@@ -140,11 +143,26 @@ int ZelModuleImpl::Load(const ZelString& name) {
       _hModule = cat;
       _szModuleName = name;
       _szPath = path.c_str();
+      _szFailure = ZelString("");
       return 0;
     }
-    int error = errno != 0 ? errno : ENOENT;
-    if (rc == ENOENT && error != ENOENT && error != ENOTDIR) rc = error;
+    int error = errno;
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && (error == 0 || error == ENOENT)) {
+      // catopen reports a damaged file with errno 0 or ENOENT: it is there, but no catalog.
+      error = EINVAL;
+    } else if (error == 0) {
+      error = ENOENT;
+    }
+    searched += (searched.empty() ? "" : ", ") + path;
+    if (rc == ENOENT && error != ENOENT && error != ENOTDIR) {
+      rc = error;
+      failure = path + ": " + (error == EINVAL ? "not a valid message catalog" : std::strerror(error));
+    }
   }
+  _szFailure = (rc == ENOENT ? WithDefaultExtension(static_cast<const char*>(name)) +
+                                   " not found in: " + searched
+                             : failure).c_str();
   return rc;
 }
 

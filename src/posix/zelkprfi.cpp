@@ -32,9 +32,16 @@ std::map<ZelHKey, Handle>& Handles() {
   return handles;
 }
 
+std::string& FileFailure() {
+  static std::string failure;
+  return failure;
+}
+
+// The trace gets every failure of the file; the last one is kept for the caller's message.
 void TraceFileError(const char* what, const std::string& path, const std::string& detail) {
   ZEL_TRACE(1, 0x4, 0x1, "ZelRegistryFile",
             "Registry file '" << path << "' " << what << ": " << detail);
+  FileFailure() = "registry file '" + path + "' " + what + ": " + detail;
 }
 
 long CodeOfErrno(int err) {
@@ -76,6 +83,7 @@ int ReadWhole(const std::string& path, std::string* text) {
 }
 
 long Load(std::shared_ptr<ZelRegistryFile>* out) {
+  FileFailure().clear();
   std::string path = ZelRegFileName();
   std::string text;
   if (int err = ReadWhole(path, &text)) {
@@ -107,6 +115,7 @@ bool WriteAll(int fd, const std::string& text) {
 // Writes the snapshot to a temporary file beside the registry file and renames it over,
 // so that a reader sees the old file or the new one, never a part.
 long Save(const ZelRegistryFile& file) {
+  FileFailure().clear();
   std::string path = ZelRegFileName();
   std::string text;
   if (!file.Encode(&text)) {
@@ -269,6 +278,8 @@ long EnumName(ZelHKey key, unsigned long index, char* name, unsigned long* nameL
 }
 
 }  // namespace
+
+std::string ZelRegFileFailure() { return FileFailure(); }
 
 std::string ZelRegFileName() {
   const char* file = std::getenv("ZEL_REGISTRY_FILE");
