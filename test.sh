@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once plainly, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target for a few seconds.
+# AddressSanitizer and UndefinedBehaviorSanitizer (without the tests labelled "slow"),
+# then each fuzz target for a few seconds.
 set -euo pipefail
 . "$(dirname "$0")/scripts/common.sh"
 zel_install_missing
@@ -10,7 +11,7 @@ status=0
 
 zel_build build-asan -DZEL_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$ZEL_ROOT/build-asan" -j"$jobs" --output-on-failure || status=1
+  ctest --test-dir "$ZEL_ROOT/build-asan" -j"$jobs" -LE slow --output-on-failure || status=1
 
 zel_build build-fuzz -DZEL_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 for target in "$ZEL_ROOT"/build-fuzz/fuzz/*_fuzz; do

@@ -1,4 +1,6 @@
 # The migration tests make sample databases with mksample.sh, which runs zelsql and zelzmsql.
-if(TARGET zelzm340_migration_test)
-  add_dependencies(zelzm340_migration_test zelsql zelzmsql)
-endif()
+foreach(test zelzm340_migration_test zelzm340_resume_test)
+  if(TARGET ${test})
+    add_dependencies(${test} zelsql zelzmsql)
+  endif()
+endforeach()

@@ -198,7 +198,9 @@ const char* const ZelMigTableSpaceSuffix =
     "' SIZE  250 K AUTOEXTEND ON NEXT 1000K MAXSIZE UNLIMITED DEFAULT STORAGE (PCTINCREASE 0)";
 
 std::string ZelMigTableSpaceStatement(const std::string& directory) {
-  return std::string(ZelMigTableSpacePrefix) + directory + ZelMigTableSpaceFile + ZelMigTableSpaceSuffix;
+  // The directory comes from the database: inside the literal its quotes are doubled.
+  return std::string(ZelMigTableSpacePrefix) +
+         ZelMigReplacePlaceholder(directory + ZelMigTableSpaceFile, "'", "''") + ZelMigTableSpaceSuffix;
 }
 
 std::string ZelMigReplacePlaceholder(std::string text, const std::string& placeholder, const std::string& value) {

@@ -22,8 +22,9 @@ extern const char* const ZelMigCollectionC[ZEL_MIG_COLLECTION_C_COUNT];
 inline constexpr int32_t ZEL_MIG_COLLECTION_B_COUNT = 7;
 extern const char* const ZelMigCollectionB[ZEL_MIG_COLLECTION_B_COUNT];
 
-// The tablespace for global containers: prefix + directory + file name + suffix,
-// where directory is that of the first data file of ACTWI, up to and including its last backslash.
+// The tablespace for global containers: prefix + directory + file name + suffix, where
+// directory is that of the first data file of ACTWI, up to and including its last
+// separator; a quote in directory is doubled, as the literal needs.
 extern const char* const ZelMigTableSpacePrefix;   // "CREATE TABLESPACE GCONTAIN DATAFILE '"
 extern const char* const ZelMigTableSpaceFile;     // "gcontain.dbf"
 extern const char* const ZelMigTableSpaceSuffix;   // "' SIZE  250 K AUTOEXTEND ..."

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "zelzmcol.hpp"
+#include "zelkstdf.hpp"
 
 int main(int argc, char** argv) {
+  ZelOpenStandardFiles();
   if (argc < 3 || argc > 4 || std::string(argv[1]).size() != 1) {
     std::fprintf(stderr, "Usage: zelzmsql A|B|C OWNER [DBNAME]\n");
     return 2;
