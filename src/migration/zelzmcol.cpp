@@ -211,8 +211,6 @@ std::string ZelMigReplacePlaceholder(std::string text, const std::string& placeh
 
 const char* const ZelMigVersionQuery =
     "SELECT VERSION, RELEASE, MODIFICATION_LEVEL, MIGRATION_STEP FROM <OMBRASGPRE>.SYSTEM_GROUP";
-const char* const ZelMigVersionQueryOld =
-    "SELECT VERSION, RELEASE, MODIFICATION_LEVEL FROM <OMBRASGPRE>.SYSTEM";
 const char* const ZelMigVersionTable = "<OMBRASGPRE>.SYSTEM_GROUP";
 const char* const ZelMigSetVersion = " SET VERSION           = ";
 const char* const ZelMigSetRelease = " SET RELEASE           = ";

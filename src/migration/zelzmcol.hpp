@@ -32,7 +32,6 @@ std::string ZelMigTableSpaceStatement(const std::string& directory);
 
 // The version record in SYSTEM_GROUP.
 extern const char* const ZelMigVersionQuery;       // VERSION, RELEASE, MODIFICATION_LEVEL, MIGRATION_STEP
-extern const char* const ZelMigVersionQueryOld;    // the older record in SYSTEM, without MIGRATION_STEP
 extern const char* const ZelMigVersionTable;       // "<OMBRASGPRE>.SYSTEM_GROUP"
 // Update texts: "UPDATE " + table + one of these + decimal number. No WHERE clause.
 extern const char* const ZelMigSetVersion;         // " SET VERSION           = "

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "zelzmcol.hpp"
 #include "zelkstdf.hpp"
+#include "zelzmcol.hpp"
 
 int main(int argc, char** argv) {
   ZelOpenStandardFiles();
