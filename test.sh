@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, each fuzz target for a few seconds, then plainly (the GUI
-# tests of the client only there). Ends with a verdict: one line per suite with its time,
+# UndefinedBehaviorSanitizer (without the tests labelled "slow"), each fuzz target for a
+# few seconds, then plainly (the GUI tests of the client only there). Ends with a verdict: one line per suite with its time,
 # then the overall count; the exit code is 0 only when every suite passed.
 set -euo pipefail
 . "$(dirname "$0")/scripts/common.sh"
@@ -23,7 +23,7 @@ suite() {
 sanitizers() {
   zel_build build-asan -DZEL_SANITIZE=ON &&
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$ZEL_ROOT/build-asan" -j"$jobs" --output-on-failure
+    ctest --test-dir "$ZEL_ROOT/build-asan" -j"$jobs" -LE slow --output-on-failure
 }
 
 # fuzz_target PATH: runs one libFuzzer target for ZEL_FUZZ_SECONDS (default 10).

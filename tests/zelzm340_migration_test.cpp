@@ -2,15 +2,18 @@
 // 3.3.0 database (and from it a 3.3.2 one) in a scratch folder, runs the built program as
 // a process over a registry file naming it, and reads the database back through the call
 // interface.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "zelkprf.hpp"
 #include "zeltestenv.hpp"
+#include "zeltestmig.hpp"
 #include "zeltestoci.hpp"
 #include "zeltestsample.hpp"
 #include "zelzmcol.hpp"
@@ -18,15 +21,11 @@
 
 namespace {
 
-const std::string kRoot = "[HKEY_LOCAL_MACHINE\\Software\\Halvard\\Orvane\\3.2";
 const char kActwiFile[] = "/oradata/rt/actwi01.dbf";
 const char kStatementLine[] = "Executing SQL statement: ";
 
-std::size_t Count(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
+using zeltest::Count;
+using zeltest::MigrationRun;
 
 // The message identifiers, in this order.
 void ExpectInOrder(const std::string& text, const std::vector<std::string>& ids) {
@@ -43,19 +42,13 @@ void ExpectAbsent(const std::string& text, const std::vector<std::string>& ids) 
     EXPECT_EQ(text.find(id), std::string::npos) << id << " unexpected in:\n" << text;
 }
 
-struct MigrationRun {
-  ZelProcessResult process;
-  std::string log;   // what this run appended to zelzm340.log
-  int exitCode() const { return process.exitCode; }
-  const std::string& console() const { return process.err; }
-};
-
 class Migration : public ::testing::Test {
  protected:
   Migration() : _db((_dir / "rt").string()) {}
 
   // A 3.3.0 database, or a 3.3.2 one: 3.3.0 after collection A, so marked.
   void Create(int level) {
+    std::filesystem::remove_all(_db);
     zeltest::CreateRuntimeDatabase(_db, kActwiFile);
     if (level == 332) {
       zeltest::OciSession rt;
@@ -75,32 +68,14 @@ class Migration : public ::testing::Test {
     WriteRegistry();
   }
 
-  void WriteRegistry() {
-    zeltest::WriteFile(_dir / "registry.reg",
-                       "Windows Registry Editor Version 5.00\n\n" + kRoot +
-                           "\\Configuration]\n\"DefaultConfigurationID\"=\"TEST\"\n\n" + kRoot +
-                           "\\Configuration\\TEST]\n\"RTDatabase\"=\"" + _db +
-                           "\"\n\"RTDatabaseUserID\"=\"rt\"\n\"RTDatabasePassword\"=\"" +
-                           std::string(ZelProfile::HidePassword("rtpw")) + "\"\n");
+  // The profile's user id: "rt" unless told otherwise; none at all with std::nullopt.
+  void WriteRegistry(const std::optional<std::string>& userId = "rt") {
+    zeltest::WriteMigrationRegistry(_dir.path(), _db, userId, "rtpw");
   }
 
   MigrationRun Migrate(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {}) {
-    const auto logFile = _dir / "zelzm340.log";
-    const std::string before = std::filesystem::exists(logFile) ? zeltest::ReadFile(logFile) : "";
-    ZelProcessOptions options;
-    options.workDir = _dir.path().string();
-    options.env = env;
-    options.env["ZEL_REGISTRY_FILE"] = (_dir / "registry.reg").string();
-    options.env["ZEL_DB_LOCK_WAIT_MS"] = "200";
-    options.unsetEnv = {"ZEL_DEFAULT_CONFIGURATION", "ZEL_REGISTRY_ROOT", "ZEL_TRACE_CRITERIA",
-                        "NLSPATH", "ZEL_OCI_FAULT_STATEMENT", "ZEL_OCI_FAULT_KILL",
-                        "ZEL_OCI_FAULT_COMMIT"};
-    for (const auto& [name, value] : env)
-      std::erase(options.unsetEnv, name);
-    MigrationRun run;
-    run.process = zeltest::RunBin("zelzm340", args, options);
+    MigrationRun run = zeltest::RunMigration(_dir.path(), args, env);
     EXPECT_EQ(run.process.out, "");
-    if (std::filesystem::exists(logFile)) run.log = zeltest::ReadFile(logFile).substr(before.size());
     return run;
   }
 
@@ -260,8 +235,10 @@ TEST_F(Migration, StepsInSeparateRunsAreRecordedAndContinued) {
   run = Migrate({"-d", "-e"});
   EXPECT_EQ(run.exitCode(), 0) << run.console();
   // GCONTAIN and collection A fail (everything exists, only the type and its body are
-  // replaced again) and are passed over; C runs again.
+  // replaced again); each failure shows its change in place, so the step is done. C runs again.
   EXPECT_EQ(Count(run.console(), "ZEL30418E"), 1u + 33);
+  EXPECT_EQ(Count(run.console(), "ZEL30470I"), 1u + 33);
+  ExpectAbsent(run.console(), {"ZEL30471W", "ZEL30472E"});
   ExpectInOrder(run.console(), {"ZEL30403I"});
   EXPECT_EQ(Record(), Strings{"3|3|0|769"});
 
@@ -378,18 +355,23 @@ TEST_F(Migration, FailedStatementIsRolledBackAndTheRunCanBeRepeated) {
   ExpectDerivedValues(true);
 }
 
-TEST_F(Migration, FailedDerivedValuesRollBackTheStepRecordToo) {
+TEST_F(Migration, FailedDerivedValuesKeepTheSchemaChangesRecorded) {
   Create(332);
-  // 1 the record, 2 to 13 C, 14 to 17 the step record, 18 to 24 B: the third update fails.
+  // 1 the record, 2 to 13 C, 14 to 17 the step record (committed at once), 18 to 24 B:
+  // the third update fails.
   MigrationRun run = Migrate({"-d", "-c"}, {{"ZEL_OCI_FAULT_STATEMENT", "20:54"}});
   EXPECT_EQ(run.exitCode(), 1) << run.console();
   ExpectInOrder(run.console(), {"ZEL30403I", "ZEL30418E", "PUBLIC_WORK_LIST", "ZEL30460E"});
   ExpectAbsent(run.console(), {"ZEL30404I", "ZEL30409E"});
-  EXPECT_EQ(Record(), Strings{"3|3|2|<null>"});
+  ExpectInOrder(run.log, {"SET MIGRATION_STEP    = 769", "ZEL30502I", "PUBLIC_WORK_LIST", "ZEL30503I"});
+  EXPECT_EQ(Record(), Strings{"3|3|2|769"});
   ExpectDerivedValues(false);
 
+  // The same command again: step 1 is skipped as done, step 2 finishes the job.
   run = Migrate({"-d", "-c"});
   EXPECT_EQ(run.exitCode(), 0) << run.console();
+  ExpectInOrder(run.console(), {"ZEL30457W", "option -d", "ZEL30404I", "ZEL30400I"});
+  EXPECT_EQ(Count(run.log, "DROP VIEW"), 0u);
   EXPECT_EQ(Record(), Strings{"3|4|0|0"});
   ExpectDerivedValues(true);
 }
@@ -397,10 +379,12 @@ TEST_F(Migration, FailedDerivedValuesRollBackTheStepRecordToo) {
 TEST_F(Migration, FailedCommitKeepsNothingAndSaysSo) {
   Create(332);
   ASSERT_EQ(Migrate({"-d"}).exitCode(), 0);
-  // Step 2 changes data only, so the final commit is the one that fails.
+  // Step 2 changes data only, so the final commit is the one that fails; the database's
+  // diagnostic is shown before the run ends in error.
   const MigrationRun run = Migrate({"-c"}, {{"ZEL_OCI_FAULT_COMMIT", "3114"}});
   EXPECT_EQ(run.exitCode(), 1) << run.console();
-  ExpectInOrder(run.console(), {"ZEL30404I", "ZEL30460E"});
+  ExpectInOrder(run.console(), {"ZEL30404I", "ZEL30418E", "3114", "ORA-03114", "COMMIT", "ZEL30460E"});
+  ExpectInOrder(run.log, {"ZEL30502I", "ZEL30418E", "ORA-03114", "COMMIT", "ZEL30503I", "ZEL30460E"});
   ExpectAbsent(run.console(), {"ZEL30400I"});
   EXPECT_EQ(Record(), Strings{"3|3|2|769"});
   ExpectDerivedValues(false);
@@ -454,6 +438,183 @@ TEST_F(Migration, GeneratedSampleFrom332) {
   for (const char* view : {"PROG_ACT_INST_VIEW", "ACTREADY", "ACTSTART", "SUCCESFUL_ACT_VIEW",
                            "ACTFAIL", "FAILED_ACT_VIEW"})
     EXPECT_NE(Rows(std::string("SELECT COUNT(*) FROM RT.") + view, 1), Strings{"0"}) << view;
+}
+
+// Under -e a failure counts as done only when its error shows the change in place; any
+// other is passed over, but the step stays unrecorded and the run ends in error.
+TEST_F(Migration, ForceDoesNotRecordAStepWithRealFailures) {
+  Create(330);
+  // 1 the record, 2 the data file, 3 the tablespace, 4 to 38 A, 39 to 50 C, 51 to 54 the
+  // step record, 55 to 61 B: the second update of B fails.
+  MigrationRun run = Migrate({"-d", "-c", "-e"}, {{"ZEL_OCI_FAULT_STATEMENT", "56:600"}});
+  EXPECT_EQ(run.exitCode(), 1) << run.console();
+  ExpectInOrder(run.console(), {"ZEL30403I", "ZEL30418E", "PRIVATE_WORK_LIST", "ZEL30471W",
+                                "ZEL30472E", "ZEL30460E"});
+  ExpectAbsent(run.console(), {"ZEL30404I", "ZEL30400I"});
+  ExpectInOrder(run.log, {"PRIVATE_WORK_LIST", "ZEL30471W", "UPDATE RT.PUBLIC_PT_LIST", "ZEL30472E"});
+  EXPECT_EQ(Record(), Strings{"3|3|0|769"});
+  ExpectDerivedValues(false);
+  run = Migrate({"-c"});
+  EXPECT_EQ(run.exitCode(), 0) << run.console();
+  EXPECT_EQ(Record(), Strings{"3|4|0|0"});
+  ExpectDerivedValues(true);
+
+  // A failure in the schema changes (the column EXTERNAL_CONTEXT of AUDIT_TRAIL, A 15):
+  // the rest of the step runs, the step is not recorded, step 2 does not run.
+  Create(330);
+  run = Migrate({"-d", "-c", "-e"}, {{"ZEL_OCI_FAULT_STATEMENT", "18:600"}});
+  EXPECT_EQ(run.exitCode(), 1) << run.console();
+  ExpectInOrder(run.console(), {"ZEL30418E", "AUDIT_TRAIL  ADD EXTERNAL_CONTEXT", "ZEL30471W",
+                                "ZEL30472E", "1", "ZEL30409E", "ZEL30460E"});
+  ExpectAbsent(run.console(), {"ZEL30403I", "ZEL30400I"});
+  EXPECT_EQ(Record(), Strings{"3|3|0|<null>"});
+  EXPECT_EQ(ErrorOf("SELECT EXTERNAL_CONTEXT FROM RT.AUDIT_TRAIL"), 904);
+  EXPECT_EQ(ErrorOf("SELECT EXTERNAL_CONTEXT FROM RT.PROCESS_INST"), 0);
+  // The rerun finds everything else in place and does the rest.
+  run = Migrate({"-d", "-c", "-e"});
+  EXPECT_EQ(run.exitCode(), 0) << run.console();
+  ExpectAbsent(run.console(), {"ZEL30471W", "ZEL30472E"});
+  EXPECT_EQ(Record(), Strings{"3|4|0|0"});
+  ExpectSchemaOf340();
+  ExpectDerivedValues(true);
+}
+
+// Without a data file of ACTWI the tablespace cannot be placed: without -e the step
+// stops before any collection; with -e the rest runs but the step is not done; -t
+// leaves the tablespace out.
+TEST_F(Migration, NoDataFileOfActwi) {
+  zeltest::CreateRuntimeDatabase(_db, kActwiFile, "RTDATA");
+  WriteRegistry();
+  MigrationRun run = Migrate({"-d", "-c"});
+  EXPECT_EQ(run.exitCode(), 1) << run.console();
+  ExpectInOrder(run.console(), {"ZEL30418E", "OCI_NO_DATA", "DBA_DATA_FILES", "ZEL30409E", "ZEL30460E"});
+  EXPECT_EQ(Count(run.log, kStatementLine), 2u);
+  run = Migrate({"-d", "-c", "-e"});
+  EXPECT_EQ(run.exitCode(), 1) << run.console();
+  ExpectInOrder(run.console(), {"ZEL30418E", "DBA_DATA_FILES", "ZEL30471W", "ZEL30472E", "-t",
+                                "ZEL30409E", "ZEL30460E"});
+  EXPECT_EQ(Count(run.log, kStatementLine), 2u + 35 + 12);
+  EXPECT_EQ(Record(), Strings{"3|3|0|<null>"});
+  run = Migrate({"-d", "-c", "-e", "-t"});
+  EXPECT_EQ(run.exitCode(), 0) << run.console();
+  EXPECT_EQ(Record(), Strings{"3|4|0|0"});
+  ExpectSchemaOf340();
+  EXPECT_TRUE(TableSpaceFiles().empty());
+}
+
+// The data file's directory comes from the database and goes into a literal.
+TEST_F(Migration, DataFileDirectoryIsQuotedInTheTablespaceStatement) {
+  const struct {
+    const char* actwi;
+    const char* gcontain;
+  } cases[] = {
+      {"/srv/ora'data/actwi01.dbf", "/srv/ora'data/gcontain.dbf"},
+      {"/srv/x' SIZE 1K --/actwi01.dbf", "/srv/x' SIZE 1K --/gcontain.dbf"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(_db);
+    zeltest::CreateRuntimeDatabase(_db, c.actwi);
+    WriteRegistry();
+    const MigrationRun run = Migrate({"-d", "-c"});
+    EXPECT_EQ(run.exitCode(), 0) << c.actwi << run.console();
+    EXPECT_EQ(TableSpaceFiles(), Strings{c.gcontain}) << c.actwi;
+    EXPECT_EQ(Rows("SELECT BYTES FROM DBA_DATA_FILES WHERE TABLESPACE_NAME = 'GCONTAIN'", 1, true),
+              Strings{"256000"}) << c.actwi;
+  }
+}
+
+// The profile's user id names the owner in every statement: nothing but a plain Oracle
+// name may get there.
+TEST_F(Migration, SchemaOwnerMustBeAPlainOracleName) {
+  Create(330);
+  for (const std::string& owner :
+       std::vector<std::string>{"RT.SYSTEM_GROUP WHERE 1=0 UNION SELECT 3,4,0,0 FROM RT", "1RT", "R T", "RT;",
+                                "_RT", "RT\xc3\xa9", "RT" + std::string(29, 'X')}) {
+    WriteRegistry(owner);
+    const MigrationRun run = Migrate({"-i", "-u", "RT", "-p", "rtpw"});
+    EXPECT_EQ(run.exitCode(), 1) << owner << run.console();
+    ExpectInOrder(run.console(), {"ZEL30473E", "RTDatabaseUserID"});
+    EXPECT_EQ(Count(run.log, kStatementLine), 0u) << owner;
+  }
+  // A plain name of 30 bytes passes (and owns no tables here).
+  WriteRegistry(std::string("R$T#_") + std::string(25, 'X'));
+  MigrationRun run = Migrate({"-i", "-u", "RT", "-p", "rtpw"});
+  EXPECT_EQ(run.exitCode(), 8) << run.console();
+  ExpectInOrder(run.console(), {"ZEL30418E", "942", "ZEL30401E"});
+  ExpectAbsent(run.console(), {"ZEL30473E"});
+  EXPECT_EQ(Record(), Strings{"3|3|0|<null>"});
+
+  // -u without a user id in the profile: no owner is known.
+  WriteRegistry(std::nullopt);
+  run = Migrate({"-d", "-u", "RT", "-p", "rtpw"});
+  EXPECT_EQ(run.exitCode(), 1) << run.console();
+  ExpectInOrder(run.console(), {"ZEL24170E", "RTDatabaseUserID"});
+  EXPECT_EQ(Count(run.log, kStatementLine), 0u);
+  ExpectInOrder(run.log, {"ZEL30503I"});
+}
+
+TEST_F(Migration, VersionRecordThatCannotBeRead) {
+  Create(332);
+  MigrationRun run = Migrate({"-d", "-c"}, {{"ZEL_OCI_FAULT_STATEMENT", "1:942"}});
+  EXPECT_EQ(run.exitCode(), 8) << run.console();
+  ExpectInOrder(run.console(), {"ZEL30418E", "942", "SYSTEM_GROUP", "ZEL30401E"});
+  ExpectAbsent(run.console(), {"ZEL30505I", "ZEL30460E"});
+  Change({"DELETE FROM RT.SYSTEM_GROUP"});
+  run = Migrate({"-d", "-c"});
+  EXPECT_EQ(run.exitCode(), 8) << run.console();
+  ExpectInOrder(run.console(), {"ZEL30418E", "OCI_NO_DATA", "SYSTEM_GROUP", "ZEL30401E"});
+  EXPECT_EQ(Count(run.log, kStatementLine), 1u);
+}
+
+// A statement that cannot be prepared throws out of the run: rolled back, 30460, exit 1.
+TEST_F(Migration, ExceptionEscapingTheRunRollsBack) {
+  Create(332);
+  // 1 the record, 2 to 13 C, 14 to 17 the step record (committed), 18 to 24 B.
+  const MigrationRun run = Migrate({"-d", "-c"}, {{"ZEL_OCI_FAULT_PREPARE", "20:600"}});
+  EXPECT_EQ(run.exitCode(), 1) << run.console();
+  ExpectInOrder(run.console(), {"ZEL30403I", "ZEL30460E"});
+  ExpectAbsent(run.console(), {"ZEL30404I", "ZEL30400I"});
+  ExpectInOrder(run.log, {"UPDATE RT.PUBLIC_WORK_LIST", "ZEL30503I", "ZEL30460E"});
+  EXPECT_EQ(Count(run.log, "UPDATE RT.PRIVATE_PI_LIST"), 0u);
+  EXPECT_EQ(Record(), Strings{"3|3|2|769"});
+  ExpectDerivedValues(false);
+}
+
+// A run whose work is committed but whose disconnect fails ends with exit 1.
+TEST_F(Migration, FailedDisconnect) {
+  Create(332);
+  const MigrationRun run = Migrate({"-d", "-c"}, {{"ZEL_OCI_FAULT_SESSION_END", "3113"}});
+  EXPECT_EQ(run.exitCode(), 1) << run.console();
+  ExpectInOrder(run.console(), {"ZEL30400I", "ZEL33004E", "OciSessionEnd", "ZEL30401E", "ZEL30418E", "3113"});
+  EXPECT_EQ(Record(), Strings{"3|4|0|0"});
+}
+
+// The first failed write to the log is reported on the console, once, with the reason.
+TEST_F(Migration, LogThatCannotBeWrittenIsReported) {
+  Create(332);
+  std::filesystem::create_symlink("/dev/full", _dir / "zelzm340.log");
+  const MigrationRun run = Migrate({"-d", "-c"});
+  EXPECT_EQ(run.exitCode(), 0) << run.console();
+  EXPECT_EQ(Count(run.console(), "ZEL30474E"), 1u) << run.console();
+  ExpectInOrder(run.console(), {"ZEL30474E", std::strerror(ENOSPC), "ZEL30400I"});
+  EXPECT_EQ(Record(), Strings{"3|4|0|0"});
+}
+
+// With standard error closed the log would take descriptor 2 and get the console copy
+// of every message too.
+TEST_F(Migration, ClosedStandardFilesAreNotTheLog) {
+  for (const char* closing : {"2>&-", "<&- >&- 2>&-"}) {
+    std::filesystem::remove(_dir / "zelzm340.log");
+    ZelProcessOptions options;
+    options.workDir = _dir.path().string();
+    const ZelProcessResult r = ZelRunProcess(
+        "/bin/sh", {"-c", std::string("exec \"$0\" -h ") + closing, (zeltest::BinDir() / "zelzm340").string()},
+        options);
+    EXPECT_EQ(r.exitCode, 0) << closing << r.err;
+    const std::string log = zeltest::ReadFile(_dir / "zelzm340.log");
+    EXPECT_EQ(Count(log, "migrates an Orvane runtime database"), 1u) << closing << log;
+    EXPECT_EQ(Count(log, "-f  enable requested action"), 1u) << closing << log;
+  }
 }
 
 TEST(MigrationDataFile, DirectoryIsThePartUpToTheLastSeparator) {

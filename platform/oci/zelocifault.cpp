@@ -14,6 +14,7 @@ namespace zeloci {
 namespace {
 
 long g_statements = 0;
+long g_prepares = 0;
 
 long Number(const char* text) {
   char* end = nullptr;
@@ -21,19 +22,32 @@ long Number(const char* text) {
   return end != text && v > 0 ? v : 0;
 }
 
+// The error number of a "N:ORA" setting of variable when count is N, else 0.
+int NthError(const char* variable, long count) {
+  const char* setting = std::getenv(variable);
+  if (!setting || !*setting) return 0;
+  std::string s = setting;
+  size_t colon = s.find(':');
+  if (colon == std::string::npos || Number(s.substr(0, colon).c_str()) != count) return 0;
+  return static_cast<int>(Number(s.substr(colon + 1).c_str()));
+}
+
+// The error number of an "ORA" setting of variable, else 0.
+int Error(const char* variable) {
+  const char* setting = std::getenv(variable);
+  return setting && *setting ? static_cast<int>(Number(setting)) : 0;
+}
+
 }  // namespace
 
 void Fault::BeforeStatement() {
-  ++g_statements;
-  const char* setting = std::getenv("ZEL_OCI_FAULT_STATEMENT");
-  if (!setting || !*setting) return;
-  std::string s = setting;
-  size_t colon = s.find(':');
-  if (colon == std::string::npos) return;
-  if (Number(s.substr(0, colon).c_str()) == g_statements) {
-    long code = Number(s.substr(colon + 1).c_str());
-    if (code > 0) throw Ora(static_cast<int>(code));
-  }
+  if (const int code = NthError("ZEL_OCI_FAULT_STATEMENT", ++g_statements)) throw Ora(code);
+}
+
+int Fault::PrepareError() { return NthError("ZEL_OCI_FAULT_PREPARE", ++g_prepares); }
+
+void Fault::BeforeSessionEnd() {
+  if (const int code = Error("ZEL_OCI_FAULT_SESSION_END")) throw Ora(code);
 }
 
 void Fault::AfterStatement() {
@@ -42,10 +56,7 @@ void Fault::AfterStatement() {
 }
 
 void Fault::BeforeCommit() {
-  const char* setting = std::getenv("ZEL_OCI_FAULT_COMMIT");
-  if (!setting || !*setting) return;
-  long code = Number(setting);
-  if (code > 0) throw Ora(static_cast<int>(code));
+  if (const int code = Error("ZEL_OCI_FAULT_COMMIT")) throw Ora(code);
 }
 
 }  // namespace zeloci

@@ -4,6 +4,9 @@
 //   ZEL_OCI_FAULT_COMMIT="ORA"        every commit fails with ORA-<ORA>, committing nothing
 //   ZEL_OCI_FAULT_KILL="N"            the process is killed (SIGKILL) right after the
 //                                     Nth statement, before anything else happens
+//   ZEL_OCI_FAULT_PREPARE="N:ORA"     the Nth statement prepared in this process fails
+//                                     with ORA-<ORA>
+//   ZEL_OCI_FAULT_SESSION_END="ORA"   every session end fails with ORA-<ORA>, ending nothing
 #ifndef ZELOCIFAULT_HPP
 #define ZELOCIFAULT_HPP
 
@@ -17,6 +20,10 @@ class Fault {
   static void AfterStatement();
   // Throws the configured commit error.
   static void BeforeCommit();
+  // Counts a prepare; the configured error number when it is the one to fail, else 0.
+  static int PrepareError();
+  // Throws the configured session-end error.
+  static void BeforeSessionEnd();
 };
 
 }  // namespace zeloci

@@ -4,6 +4,7 @@
 
 #include "oci.h"
 #include "zelocicat.hpp"
+#include "zelocifault.hpp"
 #include "zelocihdl.hpp"
 #include "zeloci_admin.h"
 
@@ -131,6 +132,7 @@ sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4) {
   err->Clear();
   return Guard(err, [&] {
     if (!s->live) throw Ora(1012);
+    Fault::BeforeSessionEnd();
     EndSession(s, true);
   });
 }

@@ -175,6 +175,10 @@ sword OCIStmtPrepare(OCIStmt* stmtp, OCIError* errhp, const OraText* stmt, ub4 s
     err->Set(Ora(stmt ? 24315 : 900));
     return OCI_ERROR;
   }
+  if (const int code = Fault::PrepareError()) {
+    err->Set(Ora(code));
+    return OCI_ERROR;
+  }
   st->text.assign(reinterpret_cast<const char*>(stmt), stmt_len);
   st->prepared = true;
   st->executed = false;

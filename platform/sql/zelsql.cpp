@@ -14,6 +14,7 @@
 #include "zelsqlscr.hpp"
 #include "zelsqlses.hpp"
 #include "zeloci_admin.h"
+#include "zelkstdf.hpp"
 
 namespace {
 
@@ -297,6 +298,7 @@ int Run(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ZelOpenStandardFiles();
   std::setlocale(LC_ALL, "");
   try {
     bool help = false;

@@ -198,7 +198,9 @@ const char* const ZelMigTableSpaceSuffix =
     "' SIZE  250 K AUTOEXTEND ON NEXT 1000K MAXSIZE UNLIMITED DEFAULT STORAGE (PCTINCREASE 0)";
 
 std::string ZelMigTableSpaceStatement(const std::string& directory) {
-  return std::string(ZelMigTableSpacePrefix) + directory + ZelMigTableSpaceFile + ZelMigTableSpaceSuffix;
+  // The directory comes from the database: inside the literal its quotes are doubled.
+  return std::string(ZelMigTableSpacePrefix) +
+         ZelMigReplacePlaceholder(directory + ZelMigTableSpaceFile, "'", "''") + ZelMigTableSpaceSuffix;
 }
 
 std::string ZelMigReplacePlaceholder(std::string text, const std::string& placeholder, const std::string& value) {
@@ -209,8 +211,6 @@ std::string ZelMigReplacePlaceholder(std::string text, const std::string& placeh
 
 const char* const ZelMigVersionQuery =
     "SELECT VERSION, RELEASE, MODIFICATION_LEVEL, MIGRATION_STEP FROM <OMBRASGPRE>.SYSTEM_GROUP";
-const char* const ZelMigVersionQueryOld =
-    "SELECT VERSION, RELEASE, MODIFICATION_LEVEL FROM <OMBRASGPRE>.SYSTEM";
 const char* const ZelMigVersionTable = "<OMBRASGPRE>.SYSTEM_GROUP";
 const char* const ZelMigSetVersion = " SET VERSION           = ";
 const char* const ZelMigSetRelease = " SET RELEASE           = ";

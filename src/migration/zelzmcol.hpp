@@ -22,8 +22,9 @@ extern const char* const ZelMigCollectionC[ZEL_MIG_COLLECTION_C_COUNT];
 inline constexpr int32_t ZEL_MIG_COLLECTION_B_COUNT = 7;
 extern const char* const ZelMigCollectionB[ZEL_MIG_COLLECTION_B_COUNT];
 
-// The tablespace for global containers: prefix + directory + file name + suffix,
-// where directory is that of the first data file of ACTWI, up to and including its last backslash.
+// The tablespace for global containers: prefix + directory + file name + suffix, where
+// directory is that of the first data file of ACTWI, up to and including its last
+// separator; a quote in directory is doubled, as the literal needs.
 extern const char* const ZelMigTableSpacePrefix;   // "CREATE TABLESPACE GCONTAIN DATAFILE '"
 extern const char* const ZelMigTableSpaceFile;     // "gcontain.dbf"
 extern const char* const ZelMigTableSpaceSuffix;   // "' SIZE  250 K AUTOEXTEND ..."
@@ -31,7 +32,6 @@ std::string ZelMigTableSpaceStatement(const std::string& directory);
 
 // The version record in SYSTEM_GROUP.
 extern const char* const ZelMigVersionQuery;       // VERSION, RELEASE, MODIFICATION_LEVEL, MIGRATION_STEP
-extern const char* const ZelMigVersionQueryOld;    // the older record in SYSTEM, without MIGRATION_STEP
 extern const char* const ZelMigVersionTable;       // "<OMBRASGPRE>.SYSTEM_GROUP"
 // Update texts: "UPDATE " + table + one of these + decimal number. No WHERE clause.
 extern const char* const ZelMigSetVersion;         // " SET VERSION           = "

@@ -5,13 +5,13 @@
 #include <fstream>
 #include <iostream>
 
-#include "posix/zelkxhdl.hpp"
 #include "zelkexc.hpp"
 #include "zelkmsg.hpp"
 #include "zelkprf.hpp"
 #include "zelksys.hpp"
 #include "zelktrc.hpp"
 #include "zelzmdbl.hpp"
+#include "zelzmdbx.hpp"
 #include "zelzmmsm.hpp"
 #include "zelzmopt.hpp"
 
@@ -68,10 +68,20 @@ ZelString CurrentExceptionText() {
   }
 }
 
-// The crash report goes where the trace goes; its name may change with the settings.
-void FollowTraceFile() { ZelCrashReport::SetFileName(ZelTrace::FileName()); }
+// A plain Oracle user name: a letter, then letters, digits, "_", "$" or "#", at most 30
+// bytes. The schema owner is spliced into every statement text, so nothing else may pass.
+bool IsPlainOracleName(const ZelString& name) {
+  constexpr unsigned long kMaxNameBytes = 30;
+  if (name.IsNull() || name.Length() == 0 || name.Length() > kMaxNameBytes) return false;
+  const char* text = name;
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (!letter(text[0])) return false;
+  for (const char* p = text + 1; *p != '\0'; ++p)
+    if (!letter(*p) && !(*p >= '0' && *p <= '9') && *p != '_' && *p != '$' && *p != '#') return false;
+  return true;
+}
 
-// Step 1: the catalog is found in the working directory first.
+// The catalog is found in the working directory first.
 void PrefixNlsPath() {
   ZelString old = GetEnv("NLSPATH");
   ZelString value(kNlsPathPrefix);
@@ -96,6 +106,7 @@ class MigrationRun {
   int ConnectAndMigrate();
   int Migrate(std::int32_t level);
   bool SchemaChangesStep(std::int32_t level);
+  bool Commit();
   int EndEarly(int exitCode);
   int ErrorEnd();
   int Disconnect();
@@ -115,7 +126,7 @@ class MigrationRun {
   ZelString _szLevelText;
 };
 
-// Step 5. Returns false when the run ends here, with exitCode.
+// The options. Returns false when the run ends here, with exitCode.
 bool MigrationRun::ParseOptions(int& exitCode) {
   for (int c; (c = _parser.NextOption()) != ZelOptionParser::kEnd;) {
     _s.optionSeen = true;
@@ -162,16 +173,16 @@ bool MigrationRun::ParseOptions(int& exitCode) {
   return true;
 }
 
-// Step 6.
+// The profile of the configuration chosen. Returns false when the run ends here.
 bool MigrationRun::OpenProfile(int& exitCode) {
   try {
     if (!_s.configName.IsNull()) ZelProfile::CurrentConfig(_s.configName);
     _profile.Open(ZelProfile::CurrentConfig());
-    FollowTraceFile();
     return true;
   } catch (const ZelOSException& e) {
     _mirror.Message(30447);
     *_mirror._pLog << e.ServiceName() << " rc = " << e.ReturnCode() << std::endl;
+    _mirror.CheckLog();
   } catch (...) {
     ZEL_DRIVER_TRACE("profile not opened: " << CurrentExceptionText());
     _mirror.Message(30447);
@@ -184,7 +195,7 @@ int MigrationRun::Execute() {
   int exitCode = 0;
   if (!ParseOptions(exitCode) || !OpenProfile(exitCode)) return exitCode;
 
-  // Step 7: the database name.
+  // The database name: the option's, else the profile's alias or name.
   if (_s.dbName.IsNull()) {
     _s.dbName = _profile.Get("RTDatabaseAlias");
     if (_s.dbName.IsNull()) _s.dbName = _profile.Get("RTDatabase");
@@ -197,11 +208,10 @@ int MigrationRun::Execute() {
     _mirror.Message(30506, _s.dbName);
   }
   ZEL_DRIVER_TRACE("database name " << _s.dbName);
-  // Step 8.
   _layer.setDBName(_s.dbName);
   _layer.setDBSchemaName("");
 
-  // Step 9: user id and password; one without the other is no use.
+  // User id and password; one without the other is no use.
   if (!_bUserIdFromOption) {
     _s.userId = _profile.Get(kUserIdKey);
     if (_s.userId.IsNull()) {
@@ -224,12 +234,11 @@ int MigrationRun::Execute() {
 }
 
 int MigrationRun::ConnectAndMigrate() {
-  // Step 10.
   if (_layer.startDBM()) return 1;
   if (_layer.databaseConnect(_s.dbName, _s.userId, _s.password)) return 1;
   _bConnected = true;
 
-  // Step 11: the schema owner is the profile's user, whoever connects.
+  // The schema owner is the profile's user, whoever connects.
   ZelString owner = _s.userId;
   if (_bUserIdFromOption) {
     owner = _profile.Get(kUserIdKey);
@@ -240,21 +249,24 @@ int MigrationRun::ConnectAndMigrate() {
       return EndEarly(1);
     }
   }
+  if (!IsPlainOracleName(owner)) {
+    ZEL_DRIVER_TRACE("schema owner refused: '" << owner << "'");
+    _mirror.Message(30473, owner, kUserIdKey);
+    return EndEarly(1);
+  }
   _layer.setDBSchemaName(owner.ToUpper());
 
-  // Step 12.
   _migrator.getRTDBVersion(_version, _release, _modLevel, _migStep);
   if (_migrator._bError) {
     _mirror.Message(30401);
     return EndEarly(8);
   }
 
-  // Step 13.
   const std::int32_t level = _version * 100 + _release * 10 + _modLevel;
   _szLevelText = formatLevel(level);
   ZEL_DRIVER_TRACE("level " << level << " migration step " << _migStep);
 
-  // Steps 14 and 15.
+  // 3.4.0 only with -f; -i reports and ends; an unsupported level ends in error.
   const bool servicePackRun = level == kTargetLevel && _s.servicePack;
   if (level == kTargetLevel && !_s.servicePack) {
     _mirror.Message(30412);
@@ -273,14 +285,14 @@ int MigrationRun::ConnectAndMigrate() {
     _migrator._bError = true;
   }
 
-  // Step 16.
   if (!servicePackRun) _mirror.Message(30505, _szLevelText, formatLevel(kTargetLevel));
   _migrator._lMigSourceLevel = level;
   if (_migrator._bError) return ErrorEnd();
   return Migrate(level);
 }
 
-// Step 17. False when the run must end in error.
+// The schema-changes step (-d), unless recorded as done. False when the run must end
+// in error.
 bool MigrationRun::SchemaChangesStep(std::int32_t level) {
   const bool rerun = _s.force || (_s.servicePack && level == kTargetLevel);
   if ((_migStep & kSchemaChangesDone) != 0 && !rerun) {
@@ -299,11 +311,27 @@ bool MigrationRun::SchemaChangesStep(std::int32_t level) {
   if (level < kTargetLevel) {
     _migStep |= kSchemaChangesDone;
     _migrator.updateRTDBVersion(_version, _release, _modLevel, _migStep);
+    // The database has committed every schema change already; the record of them must
+    // not wait for the derived values, or a failure there would make the rerun repeat
+    // changes that exist.
+    if (!_migrator._bError && !Commit()) return false;
   }
   return !_migrator._bError;
 }
 
-// Steps 18 to 22.
+// Commits. A failed commit is reported with the database's diagnostic; false then.
+bool MigrationRun::Commit() {
+  try {
+    _layer.databaseCommit();
+    return true;
+  } catch (const ZelSQLException& e) {
+    ZEL_TRACE(0, 0x2, kComponent, "main", "Catch Commit error: " << e.FullText());
+    _layer.printSQLException(e, "COMMIT");
+    return false;
+  }
+}
+
+// The steps requested, the completion record, the commit and the disconnect.
 int MigrationRun::Migrate(std::int32_t level) {
   const bool rerun = _s.force || (_s.servicePack && level == kTargetLevel);
   if (_s.schemaChanges && !SchemaChangesStep(level)) return ErrorEnd();
@@ -329,7 +357,7 @@ int MigrationRun::Migrate(std::int32_t level) {
     if (_migrator._bError) return ErrorEnd();
   }
 
-  // Step 19: both steps recorded, the database is 3.4.0.
+  // Both steps recorded: the database is 3.4.0.
   if ((_migStep & (kSchemaChangesDone | kDerivedValuesDone)) ==
       (kSchemaChangesDone | kDerivedValuesDone)) {
     _version = 3;
@@ -340,13 +368,8 @@ int MigrationRun::Migrate(std::int32_t level) {
     if (_migrator._bError) return ErrorEnd();
   }
 
-  // Step 20. A commit that fails has kept nothing: the run has failed.
-  try {
-    _layer.databaseCommit();
-  } catch (const ZelIntException& e) {
-    ZEL_TRACE(0, 0x2, kComponent, "main", "Catch Commit error: " << e.FullText());
-    return ErrorEnd();
-  }
+  // A commit that fails has kept nothing: the run has failed.
+  if (!Commit()) return ErrorEnd();
   if (_version == 3 && _release == 4 && _modLevel == 0) _mirror.Message(30400);
   return Disconnect();
 }
@@ -359,7 +382,7 @@ int MigrationRun::EndEarly(int exitCode) {
   return exitCode;
 }
 
-// Step 21.
+// The error end: nothing uncommitted stays.
 int MigrationRun::ErrorEnd() {
   _migrator._bError = true;
   _layer.databaseRollback();
@@ -367,7 +390,7 @@ int MigrationRun::ErrorEnd() {
   return Disconnect();
 }
 
-// Step 22.
+// Disconnects; a failed disconnect fails the run.
 int MigrationRun::Disconnect() {
   _bConnected = false;
   if (_layer.databaseDisconnect()) return 1;
@@ -385,7 +408,7 @@ void MigrationRun::Abandon() {
   }
 }
 
-// Steps 2 to 22 over the objects the driver owns, built in this order and destroyed in
+// The run over the objects the driver owns, built in this order and destroyed in
 // the reverse one on every way out.
 int RunOwned(int argc, const char* const* argv) {
   const ZelString logPath = ZelString("./") + "zelzm" + ZelString::FromNumber(kTargetLevel) + ".log";
@@ -454,7 +477,6 @@ void printUsage(ZelMsgStreamMirror& mirror) {
 
 int zelzmRunDriver(int argc, const char* const* argv) {
   ZelTraceScope trace(__FILE__, __LINE__, "main", 3, kComponent);
-  FollowTraceFile();
   try {
     PrefixNlsPath();
     return RunOwned(argc, argv);

@@ -8,6 +8,7 @@
 #include "zelkdat.hpp"
 #include "zelkdbg.hpp"
 #include "zelktrc.hpp"
+#include "zelzmcol.hpp"
 #include "zelzmdbx.hpp"
 #include "zelzmmsm.hpp"
 
@@ -105,12 +106,14 @@ void ZelMigDBLayer::LogRaw(const ZelString& text) {
   if (_pMirror->_pLog == nullptr) return;
   *_pMirror->_pLog << text;
   _pMirror->_pLog->flush();
+  _pMirror->CheckLog();
 }
 
 void ZelMigDBLayer::LogTime() {
   if (_pMirror->_pLog == nullptr) return;
   *_pMirror->_pLog << ZelTimeStamp::Now() << "    ";
   _pMirror->_pLog->flush();
+  _pMirror->CheckLog();
 }
 
 void ZelMigDBLayer::LogNotice(unsigned long number) {
@@ -416,10 +419,19 @@ sb4 ZelMigDBLayer::print_err(OCIStmt*) {
       if (const char* fixed = StatusText(_lStatus)) Store(g_szErrorText, fixed);
       break;
   }
-  const ZelString text(g_szErrorText);
-  _pMirror->Message(30418, text, ZelString::FromNumber(static_cast<long>(code)), Prefix(text),
-                    _szLastStatement);
+  ReportDiagnostic(ZelString(g_szErrorText), code, _szLastStatement);
   return code;
+}
+
+void ZelMigDBLayer::printSQLException(const ZelSQLException& e, const ZelString& statement) {
+  ZelTraceScope trace(__FILE__, __LINE__, "ZelMigDBLayer::printSQLException", 3, kComponent);
+  // The runtime's SQLCODE is the negated Oracle error number.
+  ReportDiagnostic(e.MessageText(), -e.GetSQLCA()->sqlcode, statement);
+}
+
+void ZelMigDBLayer::ReportDiagnostic(const ZelString& text, sb4 code, const ZelString& statement) {
+  _pMirror->Message(30418, text, ZelString::FromNumber(static_cast<long>(code)), Prefix(text),
+                    statement);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -453,7 +465,7 @@ bool ZelMigDBLayer::getTableSpaceContainerInfo(ZelString& fileName, std::int32_t
     return true;
 
   bool result = true;
-  ZelString query("SELECT FILE_NAME FROM DBA_DATA_FILES WHERE TABLESPACE_NAME = 'ACTWI'");
+  ZelString query(ZelMigDataFileQuery);
   bool noData = false;
   if (!ExecuteStatement(query, false) && !defineByPos(1, SQLT_STR, buffer, &length, nullptr)) {
     if (Fetch(&noData, nullptr)) {

@@ -19,6 +19,7 @@
 #include "zelkstr.hpp"
 
 class ZelMsgStreamMirror;
+class ZelSQLException;
 
 class ZelMigDBLayer {
  public:
@@ -62,6 +63,9 @@ class ZelMigDBLayer {
   // Message 30418 with the diagnostic of the last status; returns the error number, -1
   // when none was read. Requires a non-zero last status.
   sb4 print_err(OCIStmt* stmt);
+  // Message 30418 for a failure of the embedded-SQL runtime: the exception's text and
+  // Oracle error number, and the statement that failed (such as "COMMIT").
+  void printSQLException(const ZelSQLException& e, const ZelString& statement);
 
   // The first data file of the tablespace ACTWI, read through a SYSDBA session of the
   // same user, which stays open until databaseDisconnect.
@@ -88,6 +92,8 @@ class ZelMigDBLayer {
   // Message number between two line ends, to the log only.
   void LogNotice(unsigned long number);
   void EchoConsole(bool on);
+  // Message 30418: diagnostic text, error number, its first nine characters, statement.
+  void ReportDiagnostic(const ZelString& text, sb4 code, const ZelString& statement);
 
   OCIEnv* _hEnv;
   OCISvcCtx* _hSvcCtx;

@@ -31,11 +31,15 @@ ZelSQLException::ZelSQLException(const ZelOrigin& origin, const ZelSQLCA& sqlca)
   std::memcpy(&_sqlca, &sqlca, sizeof _sqlca);
 }
 
-void ZelSQLException::PrintOn(std::ostream& os) const {
+ZelString ZelSQLException::MessageText() const {
   // The length field is the runtime's; it never reaches past the text field.
   const std::size_t textLength =
       std::min<std::size_t>(_sqlca.sqlerrm.sqlerrml, sizeof _sqlca.sqlerrm.sqlerrmc);
-  const std::string text = Bounded(_sqlca.sqlerrm.sqlerrmc, textLength);
+  return ZelString(Bounded(_sqlca.sqlerrm.sqlerrmc, textLength).c_str());
+}
+
+void ZelSQLException::PrintOn(std::ostream& os) const {
+  const std::string text(static_cast<const char*>(MessageText()));
   const char* area = reinterpret_cast<const char*>(&_sqlca);
   os << "ZelSQLException, " << "Sqlcode=" << _sqlca.sqlcode << ", "
      << "Sqlerrmc=" << (text.empty() ? std::string("<null>") : text) << ", "

@@ -52,6 +52,8 @@ class ZelSQLException : public ZelDBException {
   bool IsTransient() const override;
 
   const ZelSQLCA* GetSQLCA() const { return &_sqlca; }
+  // The database's message text: at most sqlerrml bytes, ending early at a NUL byte.
+  ZelString MessageText() const;
   bool IsLockConflict() const;   // deadlock or a lock held by a transaction in doubt
 
  private:

@@ -19,6 +19,25 @@ constexpr std::int32_t kLevelWithoutCollectionB = 333;
 
 constexpr sb2 kNullIndicator = -1;
 
+// Oracle errors that show that a statement's change is in the database already, as in a
+// rerun of a step that ran in part. Each holds only for the statements it names.
+const struct {
+  sb4 code;
+  const char* statementStart;
+} kChangeInPlace[] = {
+    {955, "CREATE "},              // name already used: the table, index or view exists
+    {1408, "CREATE "},             // such column list already indexed
+    {1430, "ALTER TABLE "},        // the column being added exists
+    {1543, "CREATE TABLESPACE "},  // the tablespace exists
+    {942, "DROP VIEW "},           // the view to drop does not exist: dropped before
+};
+
+bool IsChangeInPlace(sb4 code, const ZelString& statement) {
+  for (const auto& entry : kChangeInPlace)
+    if (entry.code == code && statement.Position(entry.statementStart) == 1) return true;
+  return false;
+}
+
 #define ZEL_MIG_SCOPE(function) \
   ZelTraceScope zelMigScope_(__FILE__, __LINE__, "ZelMigrator::" function, 3, kComponent)
 
@@ -30,7 +49,8 @@ ZelMigrator::ZelMigrator(ZelMsgStreamMirror* mirror, ZelMigDBLayer* dbLayer)
       _bError(false),
       _bContinueOnError(false),
       _bCreateTableSpaces(true),
-      _pDBLayer(dbLayer) {}
+      _pDBLayer(dbLayer),
+      _lPassedOver(0) {}
 
 bool ZelMigrator::execute(const ZelString& text) {
   ZelString statement(text);   // the layer replaces the placeholders in its copy
@@ -112,13 +132,16 @@ void ZelMigrator::performSchemaChanges() {
     createTableSpaces332();
     if (_bError) {
       if (!_bContinueOnError) return;
+      // The data file of ACTWI was not found: the step goes on without the tablespace.
       _bError = false;
+      passOverIncomplete();
     }
   }
   ZEL_REQUIRE_TEXT(_lMigSourceLevel != 0, "_lMigSourceLevel != 0");
   if (_lMigSourceLevel < kLevelWithoutCollectionA)
     executeCommandCollection(ZelMigCollectionA, ZEL_MIG_COLLECTION_A_COUNT);
   executeCommandCollection(ZelMigCollectionC, ZEL_MIG_COLLECTION_C_COUNT);
+  endStep();
 }
 
 void ZelMigrator::createTableSpaces332() {
@@ -132,21 +155,46 @@ void ZelMigrator::createTableSpaces332() {
   if (kind != kDataFile) zelkAssert("\"Invalid tablespace type\"==0", __FILE__, __LINE__);
 
   const ZelString directory = zelzmDataFileDirectory(fileName);
-  _bError = execute(ZelMigTableSpaceStatement(static_cast<const char*>(directory)).c_str());
-  if (_bContinueOnError) _bError = false;
+  if (!execute(ZelMigTableSpaceStatement(static_cast<const char*>(directory)).c_str())) return;
+  if (_bContinueOnError)
+    passOver();
+  else
+    _bError = true;
 }
 
 void ZelMigrator::executeCommandCollection(const char* const* statements, std::int32_t count) {
   ZEL_MIG_SCOPE("executeCommandCollection");
   if (_bError) return;
   for (std::int32_t i = 0; i < count; ++i) {
-    _bError = execute(statements[i]);
-    if (!_bError) continue;
-    // Reported by the layer; with -e it is passed over, and the statements before it
-    // stay executed either way.
-    if (!_bContinueOnError) return;
-    _bError = false;
+    if (!execute(statements[i])) continue;
+    // Reported by the layer; the statements before it stay executed either way.
+    if (!_bContinueOnError) {
+      _bError = true;
+      return;
+    }
+    passOver();
   }
+}
+
+void ZelMigrator::passOver() {
+  const sb4 code = _pDBLayer->getSqlCode();
+  if (IsChangeInPlace(code, _pDBLayer->LastStatement())) {
+    _pMirror->Message(30470, ZelString::FromNumber(static_cast<long>(code)));
+    return;
+  }
+  passOverIncomplete();
+}
+
+void ZelMigrator::passOverIncomplete() {
+  _pMirror->Message(30471);
+  ++_lPassedOver;
+}
+
+void ZelMigrator::endStep() {
+  if (_lPassedOver == 0) return;
+  _pMirror->Message(30472, ZelString::FromNumber(static_cast<long>(_lPassedOver)));
+  _lPassedOver = 0;
+  _bError = true;
 }
 
 void ZelMigrator::lockTables() {
@@ -163,6 +211,7 @@ void ZelMigrator::calculateDerivedValues() {
   ZEL_REQUIRE_TEXT(_lMigSourceLevel != 0, "_lMigSourceLevel != 0");
   if (_lMigSourceLevel < kLevelWithoutCollectionB)
     executeCommandCollection(ZelMigCollectionB, ZEL_MIG_COLLECTION_B_COUNT);
+  endStep();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -3,8 +3,9 @@
 // It reads and writes the runtime database's version record (one row of SYSTEM_GROUP)
 // and applies the fixed statement collections of zelzmcol through the database layer.
 // Every operation does nothing while _bError is set, and sets it when it fails; the
-// driver tests it after each step. Nothing is committed here: the driver owns the
-// transaction.
+// driver tests it after each step. Under -e a failing statement is passed over; the step
+// still fails unless the database's error shows that the statement's change is in place
+// already. Nothing is committed here: the driver owns the transaction.
 #ifndef ZELZMMIG_HPP
 #define ZELZMMIG_HPP
 
@@ -51,10 +52,17 @@ class ZelMigrator {
   bool _bContinueOnError;         // -e: a failing statement does not stop the run
   bool _bCreateTableSpaces;       // cleared by -t
   ZelMigDBLayer* _pDBLayer;       // not owned
+  std::int32_t _lPassedOver;      // failures of the running step passed over under -e
 
  private:
   void createTableSpaces332();
   void executeCommandCollection(const char* const* statements, std::int32_t count);
+  // A failure under -e: counts it as done when its change is in place, else as a
+  // failure passed over (message 30471).
+  void passOver();
+  void passOverIncomplete();
+  // The end of a step under -e: failures passed over fail the step (message 30472).
+  void endStep();
   // Runs one statement on the default statement handle; true on failure (reported by
   // the layer).
   bool execute(const ZelString& text);

@@ -19,9 +19,16 @@ class ZelMsgStreamMirror final : public ZelMessageTarget {
   void DisplayMessage(const ZelString& text) override;
   // One line end, to the same places.
   void NewLine();
+  // After a write to the log: the first write that failed is reported on the console,
+  // once, with the system's reason (message 30474). Whoever writes raw text into _pLog
+  // calls it after the flush.
+  void CheckLog();
 
   std::ostream* _pLog;   // callers may write raw text (timestamps, SQL codes) into it
   bool _bEchoConsole;    // false: log-only output
+
+ private:
+  bool _bLogFailureReported;
 };
 
 #endif

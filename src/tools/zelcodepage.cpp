@@ -14,6 +14,7 @@
 #include <string>
 
 #include "zelkcpc.hpp"
+#include "zelkstdf.hpp"
 
 namespace {
 
@@ -47,6 +48,7 @@ void ShowCodePage(const char* what, std::uint16_t ccsid) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ZelOpenStandardFiles();
   std::setlocale(LC_ALL, "");
   if (argc == 1) {
     ShowCodePage("Local code page", ZelConverter::GetCurrentOSCodePage());

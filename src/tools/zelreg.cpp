@@ -14,6 +14,7 @@
 #include "zelkprfi.hpp"
 #include "zelkprfimpl.hpp"
 #include "zelkregf.hpp"
+#include "zelkstdf.hpp"
 #include "zelksys.hpp"
 #include "zelkterm.hpp"
 
@@ -290,6 +291,7 @@ int Run(std::vector<std::string> args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ZelOpenStandardFiles();
   std::setlocale(LC_ALL, "");
   try {
     return Run(std::vector<std::string>(argv + 1, argv + argc));

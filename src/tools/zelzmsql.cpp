@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <string>
 
+#include "zelkstdf.hpp"
 #include "zelzmcol.hpp"
 
 int main(int argc, char** argv) {
+  ZelOpenStandardFiles();
   if (argc < 3 || argc > 4 || std::string(argv[1]).size() != 1) {
     std::fprintf(stderr, "Usage: zelzmsql A|B|C OWNER [DBNAME]\n");
     return 2;

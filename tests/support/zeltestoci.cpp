@@ -70,7 +70,7 @@ std::vector<std::string> Collection(const char* const* texts, int32_t count, con
   return out;
 }
 
-void CreateRuntimeDatabase(const std::string& dir, const std::string& actwiFile) {
+void CreateRuntimeDatabase(const std::string& dir, const std::string& actwiFile, const std::string& actwiName) {
   char msg[256];
   const zeloci_db_options options{kTestHashRounds, 1};
   if (zeloci_create_database_opt(dir.c_str(), "syspw", &options, msg, sizeof msg) != 0)
@@ -80,7 +80,8 @@ void CreateRuntimeDatabase(const std::string& dir, const std::string& actwiFile)
     if (sys.Connect(dir, "SYS", "syspw") != 0) throw std::runtime_error("SYS logon: " + sys.ErrorText());
     sys.ExecAll({"CREATE USER RT IDENTIFIED BY rtpw DEFAULT TABLESPACE USERS", "GRANT DBA TO RT",
                  "GRANT SYSDBA TO RT",
-                 "CREATE TABLESPACE ACTWI DATAFILE '" + actwiFile + "' SIZE 10M",
+                 "CREATE TABLESPACE " + actwiName + " DATAFILE '" +
+                     ZelMigReplacePlaceholder(actwiFile, "'", "''") + "' SIZE 10M",
                  "CREATE TABLESPACE CONTAINR DATAFILE '/oradata/rt/containr01.dbf' SIZE 10M AUTOEXTEND ON NEXT 1M "
                  "MAXSIZE UNLIMITED"});
   }
@@ -96,10 +97,10 @@ void CreateRuntimeDatabase(const std::string& dir, const std::string& actwiFile)
       "FUNCTION COMPARE(other IN TIMESTAMP_WF) RETURN INTEGER IS BEGIN IF D > other.D THEN RETURN 1; END IF; RETURN "
       "S - other.S; END; END;",
       "CREATE TABLE RT.SYSTEM_GROUP (VERSION INTEGER NOT NULL, RELEASE INTEGER NOT NULL, MODIFICATION_LEVEL INTEGER NOT "
-      "NULL, MIGRATION_STEP INTEGER) TABLESPACE ACTWI",
+      "NULL, MIGRATION_STEP INTEGER) TABLESPACE " + actwiName,
       "INSERT INTO RT.SYSTEM_GROUP (VERSION, RELEASE, MODIFICATION_LEVEL) VALUES (3, 3, 0)",
       "CREATE TABLE RT.PROCESS_TEMPL (BTID RAW(16) NOT NULL PRIMARY KEY, CREATED TIMESTAMP_WF, NAME VARCHAR2(32) NOT "
-      "NULL, DESCRIPTION VARCHAR2(254), STATE INTEGER DEFAULT 0 NOT NULL) TABLESPACE ACTWI",
+      "NULL, DESCRIPTION VARCHAR2(254), STATE INTEGER DEFAULT 0 NOT NULL) TABLESPACE " + actwiName,
       "CREATE TABLE RT.PROCESS_INST (BIID RAW(16) NOT NULL PRIMARY KEY, BTID RAW(16), STATE INTEGER, CREATED "
       "TIMESTAMP_WF, STARTED TIMESTAMP_WF, COMPLETED TIMESTAMP_WF, SUSPENDED TIMESTAMP_WF, PARENT_PIID RAW(16), "
       "TOP_LEVEL_PIID RAW(16), TOP_LEVEL_PTID RAW(16), NAME VARCHAR2(64), CREATOR VARCHAR2(32), STARTER VARCHAR2(32))",

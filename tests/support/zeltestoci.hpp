@@ -35,7 +35,9 @@ inline constexpr int kTestHashRounds = 1000;
 
 // Creates a database at dir with SYS/syspw and the user RT/rtpw (DBA, SYSDBA),
 // tablespaces ACTWI (data file actwiFile) and CONTAINR, and a runtime schema at level 3.3.0.
-void CreateRuntimeDatabase(const std::string& dir, const std::string& actwiFile = "/oradata/rt/actwi01.dbf");
+// The runtime tables' tablespace may be given another name (then ACTWI does not exist).
+void CreateRuntimeDatabase(const std::string& dir, const std::string& actwiFile = "/oradata/rt/actwi01.dbf",
+                           const std::string& actwiName = "ACTWI");
 
 // Replaces every "<OMBRASGPRE>" by schema.
 std::string WithSchema(std::string sql, const std::string& schema);
