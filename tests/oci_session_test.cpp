@@ -405,7 +405,7 @@ TEST_F(OciTest, PasswordHashesTakeTheRoundsOfTheirDatabase) {
   const std::string strong = (tmp.path() / "strong").string();
   char msg[256];
   ASSERT_EQ(zeloci_create_database(strong.c_str(), "pw", msg, sizeof msg), 0) << msg;
-  EXPECT_EQ(rounds(strong), (std::vector<std::string>{"SYS=20000"}));
+  EXPECT_EQ(rounds(strong), (std::vector<std::string>{"SYS=600000"}));
   const zeloci_db_options weak{999, 0};
   EXPECT_EQ(zeloci_create_database_opt((tmp.path() / "weak").c_str(), "pw", &weak, msg, sizeof msg), 1501);
 

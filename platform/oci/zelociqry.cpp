@@ -29,7 +29,7 @@ std::string Translator::Heading(size_t from, size_t to) const {
   for (size_t k = from; k < to; ++k) {
     const Token& t = At(k);
     if (t.kind == Tok::Quoted) {
-      heading += "\"\"" + t.up + "\"\"";  // doubled: the heading is itself a quoted name
+      heading += "\"" + t.up + "\"";
     } else if (t.kind == Tok::String) {
       // Oracle upper-cases the whole text, literals included.
       std::string literal = "'";
@@ -138,7 +138,7 @@ std::string Translator::SelectList(size_t& i) {
     } else if (At(i).isName() && !IsKeyword(At(i))) {
       item += " AS " + Quote(Name(i));
     } else if (std::string heading = Heading(from, i); !heading.empty()) {
-      item += " AS \"" + heading + "\"";
+      item += " AS " + QuoteIdentifier(heading);
     }
     items.push_back(item);
   } while (Accept(i, ","));

@@ -40,6 +40,26 @@ std::string After(const std::string& msg, const char* marker) {
   return at == std::string::npos ? std::string() : msg.substr(at + std::strlen(marker));
 }
 
+// What the engine's own ALTER TABLE does besides the statement: it rewrites the text in the
+// schema table with these functions and checks the existing rows with quick_check. Users
+// reach none of it: defensive mode keeps the schema tables read-only to them, and a column's
+// DEFAULT and CHECK may not read tables.
+bool EngineAlterStep(int action, const char* a, const char* b) {
+  static const char* const kFunctions[] = {"printf", "substr", "length", "glob", "like", "sqlite_drop_column",
+                                           "sqlite_rename_quotefix", "sqlite_rename_test"};
+  static const char* const kTables[] = {"sqlite_master", "sqlite_temp_master", "pragma_quick_check"};
+  auto among = [](const char* name, auto& list) {
+    return name && std::any_of(std::begin(list), std::end(list), [&](const char* x) { return std::strcmp(name, x) == 0; });
+  };
+  switch (action) {
+    case SQLITE_FUNCTION: return among(b, kFunctions);
+    case SQLITE_READ:
+    case SQLITE_UPDATE: return among(a, kTables);
+    case SQLITE_PRAGMA: return a && std::strcmp(a, "quick_check") == 0;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string& userIn,
@@ -78,6 +98,7 @@ std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string
     if (static_cast<int>(s->_attached.size()) >= kMaxSchemas) break;
     s->AttachSchema(u);
   }
+  RemoveStaleSuperJournals(dir);
   ExecInternal(s->_db, "CREATE TEMP VIEW \"DUAL\" AS SELECT 'X' AS DUMMY");
   if (sysdba) {
     ExecInternal(s->_db,
@@ -121,8 +142,10 @@ NameContext Session::Names() {
 
 int Session::Authorize(void* self, int action, const char* a, const char* b, const char* db, const char* view) {
   Session* s = static_cast<Session*>(self);
-  // DDL reaches the engine only as text this library generated from validated names.
-  if (!s->_userSql || s->_ddl) return SQLITE_OK;
+  // Only SQL built from a user's statement is checked, DDL included: the library's own
+  // catalog work runs as bound statements outside it.
+  if (!s->_userSql) return SQLITE_OK;
+  if (s->_alteringTable && EngineAlterStep(action, a, b)) return SQLITE_OK;
   switch (action) {
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
@@ -133,17 +156,22 @@ int Session::Authorize(void* self, int action, const char* a, const char* b, con
       if (b && AllowedFunction(Upper(b))) return SQLITE_OK;
       s->_denied = std::string("function ") + (b ? b : "");
       return SQLITE_DENY;
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+      return SQLITE_OK;
     default:
       break;
   }
-  (void)a;
+  if (!db || s->MayUse(db, view)) return SQLITE_OK;
+  s->_denied = "table";
+  return SQLITE_DENY;
+}
+
+bool Session::MayUse(const std::string& db, const char* view) const {
+  if (db == "temp") return true;  // DUAL and the dictionary views
   // The catalog is reachable only through the data dictionary views.
-  if (db && std::strcmp(db, "main") == 0 && !(view && std::strcmp(view, "DBA_DATA_FILES") == 0) &&
-      action != SQLITE_TRANSACTION && action != SQLITE_SAVEPOINT) {
-    s->_denied = "catalog";
-    return SQLITE_DENY;
-  }
-  return SQLITE_OK;
+  if (db == "main") return view && std::strcmp(view, "DBA_DATA_FILES") == 0;
+  return db == _schema || dba();
 }
 
 void Session::ThrowUserError(int rc) {
@@ -152,7 +180,7 @@ void Session::ThrowUserError(int rc) {
   const int primary = rc & 0xFF;
   if (primary == SQLITE_AUTH || StartsWith(msg, "not authorized")) {
     if (StartsWith(_denied, "function ")) throw Ora(904, OracleColumn(Upper(_denied.substr(9))));
-    if (_denied == "catalog") throw Ora(942);
+    if (_denied == "table") throw Ora(942);
     throw Ora(1031);
   }
   if (primary == SQLITE_CONSTRAINT) {
@@ -231,6 +259,17 @@ void Session::RunUserSql(const std::string& sql, Result* result) {
   if (result && !result->query) result->rowCount += sqlite3_changes(_db);
 }
 
+void Session::RunAlterTable(const std::string& sql) {
+  _alteringTable = true;
+  try {
+    RunUserSql(sql, nullptr);
+  } catch (...) {
+    _alteringTable = false;
+    throw;
+  }
+  _alteringTable = false;
+}
+
 bool Session::ObjectExists(const std::string& owner, const std::string& name, const char* kind) {
   if (std::find(_attached.begin(), _attached.end(), owner) == _attached.end()) return false;
   sqlite3_stmt* st = nullptr;
@@ -244,6 +283,19 @@ bool Session::ObjectExists(const std::string& owner, const std::string& name, co
   }
   sqlite3_finalize(st);
   return found;
+}
+
+bool Session::TypeInUse(const std::string& owner, const std::string& type) {
+  if (std::find(_attached.begin(), _attached.end(), owner) == _attached.end()) return false;
+  sqlite3_stmt* st = nullptr;
+  const std::string sql = "SELECT 1 FROM " + Quote(owner) + ".sqlite_schema AS s, pragma_table_info(s.name, ?2) AS c"
+                          " WHERE s.type = 'table' AND upper(c.type) = ?1 LIMIT 1";
+  if (sqlite3_prepare_v2(_db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) ThrowEngineError(_db, sqlite3_errcode(_db));
+  sqlite3_bind_text(st, 1, type.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 2, owner.c_str(), -1, SQLITE_TRANSIENT);
+  const bool used = sqlite3_step(st) == SQLITE_ROW;
+  sqlite3_finalize(st);
+  return used;
 }
 
 bool Session::IsEmpty(const std::string& owner, const std::string& table) {
@@ -308,14 +360,7 @@ Result Session::Execute(const std::string& sql) {
              first.is("TRUNCATE")) {
     result.stmtType = first.is("CREATE") ? kCreate : first.is("DROP") ? kDrop : kAlter;
     _afterCommit.clear();
-    _ddl = true;
-    try {
-      _tx.Ddl([&] { RunDdl(*this, tokens, sql, result); });
-    } catch (...) {
-      _ddl = false;
-      throw;
-    }
-    _ddl = false;
+    _tx.Ddl([&] { RunDdl(*this, tokens, sql, result); });
     std::vector<std::function<void()>> after;
     after.swap(_afterCommit);
     for (auto& f : after) f();

@@ -32,18 +32,29 @@ const std::set<std::string> kClauseWords = {
 const std::set<std::string> kDictionaryViews = {"DBA_DATA_FILES"};
 
 std::string Literal(const std::string& value) {
-  if (value.empty()) return "NULL";  // Oracle has no empty strings
-  std::string out = "'";
-  for (char c : value) out += c == '\'' ? std::string("''") : std::string(1, c);
-  return out + "'";
+  return value.empty() ? "NULL" : QuoteLiteral(value);  // Oracle has no empty strings
+}
+
+// text between quote characters q, each q inside doubled.
+std::string Enclose(const std::string& text, char q) {
+  std::string out(1, q);
+  for (char c : text) {
+    out += c;
+    if (c == q) out += q;
+  }
+  return out + q;
 }
 
 }  // namespace
 
 std::string Quote(const std::string& name) {
   if (name.size() > 30) throw Ora(972);
-  return "\"" + name + "\"";
+  return QuoteIdentifier(name);
 }
+
+std::string QuoteIdentifier(const std::string& text) { return Enclose(text, '"'); }
+
+std::string QuoteLiteral(const std::string& text) { return Enclose(text, '\''); }
 
 std::string NameOf(const Token& t) { return t.up; }
 
@@ -70,6 +81,7 @@ std::string Translator::Name(size_t& i) const {
   const Token& t = At(i);
   if (t.kind == Tok::End) throw Ora(936);
   if (!t.isName() || IsKeyword(t)) throw Ora(904, t.kind == Tok::End ? "" : "\"" + t.up + "\"");
+  if (t.up.size() > 30) throw Ora(972);
   ++i;
   return NameOf(t);
 }

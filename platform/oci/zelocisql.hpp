@@ -26,8 +26,12 @@ struct NameContext {
   std::function<std::optional<Catalog::TypeRecord>(const std::string&, const std::string&)> findType;
 };
 
-// "NAME" quoted for the engine; throws OraError 972 when longer than 30 bytes.
+// "NAME" quoted for the engine, any '"' in it doubled; throws OraError 972 when longer than 30 bytes.
 std::string Quote(const std::string& name);
+// Any text as one quoted name of the engine, '"' doubled, of any length (column headings).
+std::string QuoteIdentifier(const std::string& text);
+// Text as a literal of the engine, '\'' doubled (an empty text stays empty, not NULL).
+std::string QuoteLiteral(const std::string& text);
 
 // A name as a token gives it: unquoted words upper-cased, quoted ones as written.
 std::string NameOf(const Token& t);

@@ -40,7 +40,7 @@ std::string TableDdl::ColumnDef(const std::string& owner) {
   std::string def = Quote(column) + " ";
   std::vector<std::string> checks;
   auto lengthCheck = [&](int64_t n) {
-    checks.push_back("ZEL_CHECK_LEN(" + Quote(column) + ", " + std::to_string(n) + ", '\"" + column + "\"')");
+    checks.push_back("ZEL_CHECK_LEN(" + Quote(column) + ", " + std::to_string(n) + ", " + QuoteLiteral(QuoteIdentifier(column)) + ")");
   };
   auto length = [&](bool required, int64_t fallback) {
     if (!At(_i).is("(")) {
@@ -106,7 +106,7 @@ std::string TableDdl::ColumnDef(const std::string& owner) {
       if (_adding && !HasDefault(start)) {
         // The engine adds no NOT NULL column without a default; Oracle does, to an empty table.
         _addsMandatory = true;
-        def += " CONSTRAINT \"" + std::string(kAddedNotNull) + column + "\" CHECK (" + Quote(column) + " IS NOT NULL)";
+        def += " CONSTRAINT " + QuoteIdentifier(kAddedNotNull + column) + " CHECK (" + Quote(column) + " IS NOT NULL)";
       } else {
         def += " NOT NULL";
       }
@@ -260,7 +260,7 @@ void TableDdl::AlterTable() {
     }
     Finish();
     if (_addsMandatory && !_s.IsEmpty(owner, name)) throw Ora(1758);
-    for (const std::string& d : defs) _s.RunUserSql("ALTER TABLE " + Qualified(owner, name) + " ADD COLUMN " + d, nullptr);
+    for (const std::string& d : defs) _s.RunAlterTable("ALTER TABLE " + Qualified(owner, name) + " ADD COLUMN " + d);
     return;
   }
   if (Accept("DROP")) {
@@ -276,7 +276,7 @@ void TableDdl::AlterTable() {
     Finish();
     for (const std::string& c : cols) {
       try {
-        _s.RunUserSql("ALTER TABLE " + Qualified(owner, name) + " DROP COLUMN " + Quote(c), nullptr);
+        _s.RunAlterTable("ALTER TABLE " + Qualified(owner, name) + " DROP COLUMN " + Quote(c));
       } catch (const OraError& e) {
         if (e.code() == 600) throw Ora(904, Quote(c));
         throw;

@@ -44,14 +44,6 @@ void TypeDdl::ParseObjectSpec(Catalog::TypeRecord& type) {
   type.declaration = _text.substr(start);
 }
 
-bool TypeDdl::HasTableDependents(const std::string& owner, const std::string& type) {
-  Result r;
-  r.query = true;
-  _s.RunUserSql("SELECT name FROM " + Quote(owner) + ".sqlite_schema WHERE type = 'table' AND sql LIKE '%" + type + "%'",
-                &r);
-  return !r.rows.empty();
-}
-
 void TypeDdl::CreateType(bool orReplace) {
   std::string owner, name;
   Target(owner, name);
@@ -62,7 +54,7 @@ void TypeDdl::CreateType(bool orReplace) {
   std::optional<Catalog::TypeRecord> old = _s.catalog().FindType(owner, name);
   if (old) {
     if (!orReplace) throw Ora(955);
-    if (HasTableDependents(owner, name)) throw Ora(2303);
+    if (_s.TypeInUse(owner, name)) throw Ora(2303);
   } else if (NameTaken(owner, name)) {
     throw Ora(955);
   }
@@ -174,7 +166,7 @@ void TypeDdl::Drop() {
   const bool force = Accept("FORCE");
   Finish();
   if (!_s.catalog().FindType(owner, name)) throw Ora(4043, name);
-  if (!force && HasTableDependents(owner, name)) throw Ora(2303);
+  if (!force && _s.TypeInUse(owner, name)) throw Ora(2303);
   _s.catalog().DropType(owner, name);
 }
 

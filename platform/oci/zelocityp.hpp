@@ -24,7 +24,6 @@ class TypeDdl : public DdlStatement {
   // The methods a body defines (name, static) after checking its block structure.
   std::vector<std::pair<std::string, bool>> BodyMethods(size_t from);
   void BindBody(const Catalog::TypeRecord& type, const std::vector<std::pair<std::string, bool>>& methods);
-  bool HasTableDependents(const std::string& owner, const std::string& type);
 };
 
 }  // namespace zeloci
