@@ -27,6 +27,7 @@ struct World {
   sqlite3* observer = nullptr;
   std::unique_ptr<zeloci::Session> session;
   std::string forbidden;  // the first read of a table U2 may not read
+  const std::string user = kUser;
 
   World() {
     char tmp[] = "/tmp/zel_oci_access_fuzz_XXXXXX";
@@ -52,6 +53,7 @@ struct World {
     if (sqlite3_open_v2((dir + "/catalog.db").c_str(), &observer, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
       std::abort();
     zeloci::RegisterFunctions(observer);
+    zeloci::RegisterSessionFunctions(observer, &user);
     zeloci::Catalog cat(observer);
     for (const zeloci::UserRecord& u : cat.Users())
       zeloci::ExecInternal(observer, "ATTACH DATABASE ?1 AS " + zeloci::Quote(u.name),

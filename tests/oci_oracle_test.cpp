@@ -132,4 +132,101 @@ TEST_F(OracleTest, LogonRemovesSuperJournalsOfDeadProcesses) {
   EXPECT_FALSE(fs::exists(stale));
 }
 
+// Oracle's values. Each query is one row from DUAL or the tables below; "<null>" is NULL.
+TEST_F(OracleTest, ValuesAreOracles) {
+  u2.ExecAll({"CREATE TABLE N (I INTEGER, P NUMBER(5,2), Q NUMBER(3), R NUMBER, S NUMBER(4,-2))",
+              "CREATE TABLE C (K CHAR(5) PRIMARY KEY, V VARCHAR2(10) NOT NULL)",
+              "CREATE TABLE RW (R RAW(2))",
+              "CREATE TABLE W (ID INTEGER, BY_WHOM VARCHAR2(30) DEFAULT USER)",
+              "CREATE TABLE E (ID INTEGER, NAME VARCHAR2(10))",
+              "INSERT INTO E VALUES (1, 'b')", "INSERT INTO E VALUES (2, NULL)", "INSERT INTO E VALUES (3, 'a')",
+              "INSERT INTO E VALUES (4, 'B')", "COMMIT"});
+  struct Case {
+    std::string sql;
+    std::string value;  // Oracle's result
+  } cases[] = {
+      // NUMBER: decimal results, rounding to the scale, Oracle's ROUND and MOD.
+      {"SELECT CASE WHEN 0.1 + 0.2 = 0.3 THEN 'y' ELSE 'n' END FROM DUAL", "y"},
+      {"SELECT 0.1 + 0.2 FROM DUAL", ".3"},
+      {"SELECT 1.1 - 0.2 FROM DUAL", ".9"},
+      {"SELECT ROUND(1234, -2) FROM DUAL", "1200"},
+      {"SELECT ROUND(2.5) || ' ' || ROUND(-2.5) || ' ' || ROUND(1.005, 2) FROM DUAL", "3 -3 1.01"},
+      {"SELECT MOD(7, 0) || ' ' || MOD(-7, 3) || ' ' || MOD(7.5, 2) FROM DUAL", "7 -1 1.5"},
+      {"SELECT DECODE(1, 1.0, 'm', 'n') FROM DUAL", "m"},
+      {"SELECT 12345678901234567 FROM DUAL", "12345678901234567"},
+      // NULL: an empty result of any expression is NULL.
+      {"SELECT NVL(TRIM(' '), 'null') FROM DUAL", "null"},
+      {"SELECT NVL(RTRIM('   '), 'null') || NVL(LTRIM('xx', 'x'), 'null') FROM DUAL", "nullnull"},
+      {"SELECT NVL(SUBSTR('abc', 4), 'null') || NVL(REPLACE('ab', 'ab'), 'null') FROM DUAL", "nullnull"},
+      {"SELECT CASE WHEN '' || '' IS NULL THEN 'null' END FROM DUAL", "null"},
+      {"SELECT REPLACE('a-b-c', '-') || REPLACE('abc', NULL, 'x') FROM DUAL", "abcabc"},
+      // NULLs sort last going up and first going down; LIKE minds the case.
+      {"SELECT NVL(NAME, '-') FROM E ORDER BY NAME", "B"},
+      {"SELECT COUNT(*) FROM E WHERE NAME LIKE 'b%'", "1"},
+      // AND inside CASE ... END is not a WHERE condition of its own.
+      {"SELECT COUNT(*) FROM E WHERE CASE WHEN ID > 1 AND ID < 4 THEN 5 END / 2 = 2.5", "2"},
+      {"SELECT USER FROM DUAL", "U2"},
+  };
+  for (const Case& c : cases) {
+    auto rows = u2.Query(c.sql, 1);
+    ASSERT_FALSE(rows.empty()) << c.sql;
+    EXPECT_EQ(rows[0][0], c.value) << c.sql;
+  }
+  auto column = [&](const std::string& sql) {
+    std::vector<std::string> out;
+    for (const auto& row : u2.Query(sql, 1)) out.push_back(row[0]);
+    return out;
+  };
+  EXPECT_EQ(column("SELECT NVL(NAME, '-') FROM E ORDER BY NAME"), (std::vector<std::string>{"B", "a", "b", "-"}));
+  EXPECT_EQ(column("SELECT NVL(NAME, '-') FROM E ORDER BY NAME DESC"), (std::vector<std::string>{"-", "b", "a", "B"}));
+
+  // Values on their way into columns.
+  u2.ExecAll({"INSERT INTO N VALUES (1.5, 123.456, 999, 0.1, 1251)", "INSERT INTO N (I, P) VALUES ('  42 ', '1.005')",
+              "UPDATE N SET Q = -12.5 WHERE I = 42", "INSERT INTO C VALUES ('T1', 'x')", "INSERT INTO RW VALUES ('0100')",
+              "INSERT INTO RW VALUES ('abc')", "INSERT INTO W (ID) VALUES (1)", "COMMIT"});
+  EXPECT_EQ(column("SELECT I || ' ' || P || ' ' || Q || ' ' || R || ' ' || S FROM N ORDER BY I"),
+            (std::vector<std::string>{"2 123.46 999 .1 1300", "42 1.01 -13  "}));
+  EXPECT_EQ(column("SELECT K || '|' || LENGTH(K) FROM C WHERE K = 'T1'"), (std::vector<std::string>{"T1   |5"}));
+  EXPECT_EQ(column("SELECT R || ' ' || LENGTH(R) FROM RW ORDER BY R"), (std::vector<std::string>{"0100 4", "0ABC 4"}));
+  EXPECT_EQ(column("SELECT BY_WHOM FROM W"), (std::vector<std::string>{"U2"}));
+  OciSession t;
+  ASSERT_EQ(t.Connect(db, "T", "tpw"), 0);
+  t.ExecAll({"INSERT INTO U2.W (ID) VALUES (2)", "COMMIT"});
+  EXPECT_EQ(column("SELECT BY_WHOM FROM W ORDER BY ID"), (std::vector<std::string>{"U2", "T"}));
+
+  struct Failure {
+    std::string sql;
+    int code;  // Oracle's
+  } failures[] = {
+      {"INSERT INTO N (P) VALUES (1000)", 1438},
+      {"INSERT INTO N (Q) VALUES (999.5)", 1438},
+      {"UPDATE N SET P = 99999", 1438},
+      {"INSERT INTO N (I) VALUES ('abc')", 1722},
+      {"INSERT INTO N (R) VALUES ('1,5')", 1722},
+      {"INSERT INTO N (I) VALUES (123456789012345678901)", 1426},
+      {"INSERT INTO C VALUES ('T1 ', 'y')", 1},
+      {"INSERT INTO C VALUES ('T2', TRIM('  '))", 1400},
+      {"UPDATE C SET V = SUBSTR(V, 5)", 1407},
+      {"INSERT INTO RW VALUES ('zz')", 1465},
+      {"INSERT INTO RW VALUES ('010203')", 12899},
+      {"SELECT ID FROM E WHERE ID = 1 OR NAME = E.NAME(+)", 1719},
+  };
+  for (const Failure& f : failures) {
+    EXPECT_EQ(u2.Exec(f.sql), OCI_ERROR) << f.sql;
+    EXPECT_EQ(u2.ErrorCode(), f.code) << f.sql << ": " << u2.ErrorText();
+  }
+}
+
+// SELECT * with a (+) join: the columns in FROM order, whichever table is outer-joined.
+TEST_F(OracleTest, SelectStarKeepsFromOrderWithOuterJoins) {
+  u2.ExecAll({"CREATE TABLE A1 (X INTEGER, AX VARCHAR2(5))", "CREATE TABLE B1 (Y INTEGER, BY_ VARCHAR2(5))",
+              "INSERT INTO A1 VALUES (1, 'a')", "INSERT INTO B1 VALUES (1, 'b')", "INSERT INTO B1 VALUES (2, 'c')",
+              "COMMIT"});
+  auto rows = u2.Query("SELECT * FROM A1, B1 WHERE A1.X(+) = B1.Y ORDER BY B1.Y", 4);
+  EXPECT_EQ(u2.ColumnNames(4), (std::vector<std::string>{"X", "AX", "Y", "BY_"}));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"1", "a", "1", "b"}));
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"<null>", "<null>", "2", "c"}));
+}
+
 }  // namespace

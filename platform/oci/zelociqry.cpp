@@ -74,13 +74,14 @@ std::string Translator::Query(size_t& i) {
     std::vector<std::string> keys;
     do {
       std::string key = Expr(i);
-      if (Accept(i, "ASC")) key += " ASC";
-      else if (Accept(i, "DESC")) key += " DESC";
-      if (Accept(i, "NULLS")) {
-        if (Accept(i, "FIRST")) key += " NULLS FIRST";
-        else if (Accept(i, "LAST")) key += " NULLS LAST";
-        else throw Ora(933);
-      }
+      const bool descending = Accept(i, "DESC");
+      if (descending) key += " DESC";
+      else if (Accept(i, "ASC")) key += " ASC";
+      // Oracle counts NULL as larger than any value: last going up, first going down.
+      if (!Accept(i, "NULLS")) key += descending ? " NULLS FIRST" : " NULLS LAST";
+      else if (Accept(i, "FIRST")) key += " NULLS FIRST";
+      else if (Accept(i, "LAST")) key += " NULLS LAST";
+      else throw Ora(933);
       keys.push_back(key);
     } while (Accept(i, ","));
     out += " ORDER BY " + JoinList(keys, ", ");
@@ -115,13 +116,19 @@ std::string Translator::Select(size_t& i) {
   std::string out = "SELECT ";
   if (Accept(i, "DISTINCT") || Accept(i, "UNIQUE")) out += "DISTINCT ";
   else Accept(i, "ALL");
-  out += SelectList(i);
+  std::string list = SelectList(i);
   if (!At(i).is("FROM")) throw Ora(923);
   ++i;
   bool ansi = false;
   const std::vector<FromItem> from = FromClause(i, ansi);
   Where where = WhereClause(i, ansi);
-  out += " FROM " + JoinedFrom(from, where);
+  if (list == "*" && !where.outerConds.empty()) {
+    // The (+) tables move behind the others; * keeps the columns in FROM order.
+    std::vector<std::string> all;
+    for (const FromItem& f : from) all.push_back(f.alias.empty() ? "*" : Quote(f.alias) + ".*");
+    if (std::find(all.begin(), all.end(), "*") == all.end()) list = JoinList(all, ", ");
+  }
+  out += list + " FROM " + JoinedFrom(from, where);
   if (!where.plain.empty()) out += " WHERE " + JoinList(where.plain, " AND ");
   return out + GroupBy(i);
 }
@@ -211,8 +218,14 @@ Translator::Where Translator::WhereClause(size_t& i, bool ansi) {
   // Top-level conjuncts, so that (+) conditions can move into their joins.
   size_t begin = i;
   bool between = false;
+  int cases = 0;  // AND inside CASE ... END belongs to a WHEN
   ScanTopLevel(_t, i, end, [&](size_t k) {
-    if (At(k).is("BETWEEN")) {
+    if (At(k).is("CASE")) {
+      ++cases;
+    } else if (At(k).is("END")) {
+      --cases;
+    } else if (cases > 0) {
+    } else if (At(k).is("BETWEEN")) {
       between = true;
     } else if (At(k).is("AND")) {
       if (between) {

@@ -79,6 +79,8 @@ std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string
   sqlite3_db_config(s->_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(s->_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   RegisterFunctions(s->_db);
+  // LIKE compares case-sensitively, as Oracle's.
+  ExecInternal(s->_db, "PRAGMA case_sensitive_like = ON");
 
   // Oracle upper-cases a user name that is not quoted.
   const std::string user = Upper(userIn);
@@ -90,6 +92,7 @@ std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string
   if (sysdba && !s->_user.sysdba) throw Ora(1031);
   s->_sysdba = sysdba;
   s->_schema = sysdba ? "SYS" : s->_user.name;
+  RegisterSessionFunctions(s->_db, &s->_schema);
 
   // The session's own schema first, then the others while the engine allows.
   std::vector<UserRecord> users = cat.Users();
@@ -137,6 +140,7 @@ NameContext Session::Names() {
   ctx.findType = [this](const std::string& owner, const std::string& name) {
     return catalog().FindType(owner, name);
   };
+  ctx.columns = [this](const std::string& owner, const std::string& table) { return Columns(owner, table); };
   return ctx;
 }
 
@@ -283,6 +287,23 @@ bool Session::ObjectExists(const std::string& owner, const std::string& name, co
   }
   sqlite3_finalize(st);
   return found;
+}
+
+std::vector<std::pair<std::string, std::string>> Session::Columns(const std::string& owner, const std::string& table) {
+  std::vector<std::pair<std::string, std::string>> out;
+  if (std::find(_attached.begin(), _attached.end(), owner) == _attached.end()) return out;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(_db, "SELECT name, upper(type) FROM pragma_table_info(?1, ?2)", -1, &st, nullptr) != SQLITE_OK)
+    ThrowEngineError(_db, sqlite3_errcode(_db));
+  sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 2, owner.c_str(), -1, SQLITE_TRANSIENT);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const unsigned char* type = sqlite3_column_text(st, 1);
+    out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                     type ? reinterpret_cast<const char*>(type) : "");
+  }
+  sqlite3_finalize(st);
+  return out;
 }
 
 bool Session::TypeInUse(const std::string& owner, const std::string& type) {

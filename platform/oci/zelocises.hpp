@@ -62,6 +62,8 @@ class Session {
   void RunAlterTable(const std::string& sql);
   // True when an object (table, view or index) of that name exists in the schema.
   bool ObjectExists(const std::string& owner, const std::string& name, const char* kind = nullptr);
+  // The columns of a table with their declared types (upper case), in order.
+  std::vector<std::pair<std::string, std::string>> Columns(const std::string& owner, const std::string& table);
   // True when a table of the schema has a column of that type.
   bool TypeInUse(const std::string& owner, const std::string& type);
   // True when the table has no rows.

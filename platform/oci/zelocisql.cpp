@@ -170,7 +170,7 @@ std::string Translator::ExprRange(size_t& i, size_t end, std::string* outerAlias
       add(Piece::Operand, "ZEL_SYSDATE()", ValType::Date);
       ++i;
     } else if (t.kind == Tok::Word && t.up == "USER" && !At(i + 1).is("(") && !At(i + 1).is(".")) {
-      add(Piece::Operand, Literal(_ctx.schema), ValType::Text);
+      add(Piece::Operand, "ZEL_USER()", ValType::Text);
       ++i;
     } else if (t.is("NULL")) {
       add(Piece::Operand, "NULL");
@@ -277,6 +277,32 @@ std::string Translator::Chain(size_t& i, size_t end, std::string* outerAlias) {
   return native->sqlFunction + args;
 }
 
+std::string Translator::Stored(const std::string& declared, const std::string& expr) {
+  auto startsWith = [&](const char* p) { return declared.rfind(p, 0) == 0; };
+  // The numbers in "NAME(a[,b])", as engine SQL; NULL when not given.
+  auto arguments = [&](std::string& a, std::string& b) {
+    a = b = "NULL";
+    const size_t open = declared.find('(');
+    if (open == std::string::npos) return false;
+    const size_t comma = declared.find(',', open);
+    const size_t close = declared.find(')', open);
+    a = declared.substr(open + 1, std::min(comma, close) - open - 1);
+    if (a == "*") a = "38";
+    b = comma == std::string::npos ? "0" : declared.substr(comma + 1, close - comma - 1);
+    return true;
+  };
+  std::string a, b;
+  if (declared == "INTEGER") return "ZEL_NUMBER(" + expr + ", 38, 0)";
+  if (startsWith("NUMBER") || startsWith("DECIMAL")) {
+    arguments(a, b);
+    return "ZEL_NUMBER(" + expr + ", " + a + ", " + b + ")";
+  }
+  if (startsWith("FLOAT")) return "ZEL_NUMBER(" + expr + ", NULL, NULL)";
+  if (startsWith("CHAR(") && arguments(a, b)) return "ZEL_CHAR(" + expr + ", " + a + ")";
+  if (startsWith("RAW BLOB")) return "ZEL_RAW(" + expr + ")";
+  return expr;
+}
+
 std::string Translator::Dml(size_t& i) {
   std::string owner, name;
   if (Accept(i, "INSERT")) {
@@ -285,18 +311,29 @@ std::string Translator::Dml(size_t& i) {
     std::string out = "INSERT INTO " + TableRef(owner, name);
     _targetOwner = owner.empty() ? _ctx.schema : owner;
     _targetTable = name;
+    std::vector<std::string> names;
     if (At(i).is("(") && !At(i + 1).is("SELECT")) {
       ++i;
       std::vector<std::string> cols;
-      do cols.push_back(Quote(Name(i)));
-      while (Accept(i, ","));
+      do {
+        names.push_back(Name(i));
+        cols.push_back(Quote(names.back()));
+      } while (Accept(i, ","));
       Expect(i, ")", 907);
       out += " (" + JoinList(cols, ", ") + ")";
     }
     if (Accept(i, "VALUES")) {
+      const auto columns = _ctx.columns ? _ctx.columns(_targetOwner, _targetTable)
+                                        : std::vector<std::pair<std::string, std::string>>();
+      auto declared = [&](size_t k) {
+        if (names.empty()) return k < columns.size() ? columns[k].second : std::string();
+        for (const auto& [column, type] : columns)
+          if (k < names.size() && column == names[k]) return type;
+        return std::string();
+      };
       Expect(i, "(", 906);
       std::vector<std::string> values;
-      do values.push_back(Expr(i));
+      do values.push_back(Stored(declared(values.size()), Expr(i)));
       while (Accept(i, ","));
       Expect(i, ")", 907);
       return out + " VALUES (" + JoinList(values, ", ") + ")";
@@ -316,12 +353,17 @@ std::string Translator::Dml(size_t& i) {
   if (At(i).isName() && !IsKeyword(At(i))) out += " AS " + Quote(Name(i));
   if (update) {
     Expect(i, "SET", 971);
+    const auto columns = _ctx.columns ? _ctx.columns(_targetOwner, _targetTable)
+                                      : std::vector<std::pair<std::string, std::string>>();
     std::vector<std::string> sets;
     do {
       std::string column = Name(i);
       while (Accept(i, ".")) column = Name(i);  // the engine takes the bare column name
       Expect(i, "=", 927);
-      sets.push_back(Quote(column) + " = " + Expr(i));
+      std::string type;
+      for (const auto& c : columns)
+        if (c.first == column) type = c.second;
+      sets.push_back(Quote(column) + " = " + Stored(type, Expr(i)));
     } while (Accept(i, ","));
     out += " SET " + JoinList(sets, ", ");
   }

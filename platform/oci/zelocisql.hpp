@@ -24,6 +24,8 @@ struct NameContext {
   std::function<bool(const std::string&)> isSchema;
   std::function<bool(const std::string&, const std::string&)> hasObject;  // owner, name
   std::function<std::optional<Catalog::TypeRecord>(const std::string&, const std::string&)> findType;
+  // The columns of a table (owner, name) in order, each with its declared engine type.
+  std::function<std::vector<std::pair<std::string, std::string>>(const std::string&, const std::string&)> columns;
 };
 
 // "NAME" quoted for the engine, any '"' in it doubled; throws OraError 972 when longer than 30 bytes.
@@ -99,6 +101,9 @@ class Translator {
   std::string ExprRange(size_t& i, size_t end, std::string* outerAlias, int mode);
   std::string Chain(size_t& i, size_t end, std::string* outerAlias);
   std::string CallArgs(size_t& i, size_t end, const std::string& firstArg);
+  // expr as it goes into a column of the declared type: numbers rounded and checked,
+  // CHAR blank-padded, RAW as hex.
+  static std::string Stored(const std::string& declared, const std::string& expr);
   bool StopsExpr(size_t i, int mode) const;
   // The column name Oracle gives the select item of tokens [from, to): the text as
   // written, upper-cased, without blanks. Empty for a plain column reference.

@@ -39,8 +39,9 @@ std::string TableDdl::ColumnDef(const std::string& owner) {
   const std::string column = Name();
   std::string def = Quote(column) + " ";
   std::vector<std::string> checks;
-  auto lengthCheck = [&](int64_t n) {
-    checks.push_back("ZEL_CHECK_LEN(" + Quote(column) + ", " + std::to_string(n) + ", " + QuoteLiteral(QuoteIdentifier(column)) + ")");
+  auto lengthCheck = [&](const char* function, int64_t n) {
+    checks.push_back(std::string(function) + "(" + Quote(column) + ", " + std::to_string(n) + ", " +
+                     QuoteLiteral(QuoteIdentifier(column)) + ")");
   };
   auto length = [&](bool required, int64_t fallback) {
     if (!At(_i).is("(")) {
@@ -76,8 +77,16 @@ std::string TableDdl::ColumnDef(const std::string& owner) {
   } else if (owner2.empty() && (type == "CHAR" || type == "VARCHAR" || type == "VARCHAR2" || type == "RAW")) {
     int64_t n = length(type != "CHAR", 1);
     if (n < 1 || n > (type == "CHAR" || type == "RAW" ? 2000 : 4000)) throw Ora(902);
-    def += type + "(" + std::to_string(n) + ")";
-    lengthCheck(n);
+    if (type == "RAW") {
+      // Hex text in a column the engine never converts to a number ('0100' stays two bytes).
+      def += "RAW BLOB(" + std::to_string(n) + ")";
+      lengthCheck("ZEL_CHECK_RAW", n);
+    } else {
+      def += type + "(" + std::to_string(n) + ")";
+      // CHAR compares with blank-padded semantics: 'T1' and 'T1 ' are one key.
+      if (type == "CHAR") def += " COLLATE ZEL_BLANKPAD";
+      lengthCheck("ZEL_CHECK_LEN", n);
+    }
   } else if (owner2.empty() && (type == "BLOB" || type == "CLOB")) {
     def += type;
   } else if (owner2.empty() && type == "LONG") {
