@@ -166,6 +166,7 @@ TEST_F(OracleTest, ValuesAreOracles) {
       // AND inside CASE ... END is not a WHERE condition of its own.
       {"SELECT COUNT(*) FROM E WHERE CASE WHEN ID > 1 AND ID < 4 THEN 5 END / 2 = 2.5", "2"},
       {"SELECT USER FROM DUAL", "U2"},
+      {"SELECT UPPER('straße é') || LOWER(' ÀÉ') FROM DUAL", "STRASSE É àé"},
   };
   for (const Case& c : cases) {
     auto rows = u2.Query(c.sql, 1);
@@ -227,6 +228,24 @@ TEST_F(OracleTest, SelectStarKeepsFromOrderWithOuterJoins) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"1", "a", "1", "b"}));
   EXPECT_EQ(rows[1], (std::vector<std::string>{"<null>", "<null>", "2", "c"}));
+}
+
+// DDL: Oracle commits before the statement runs, unless its parser refuses the text.
+TEST_F(OracleTest, DdlCommitsUnlessItsTextIsWrong) {
+  auto count = [&] { return u2.Query("SELECT COUNT(*) FROM OWN", 1)[0][0]; };
+  ASSERT_EQ(u2.Exec("INSERT INTO OWN VALUES (2, 'y')"), OCI_SUCCESS);
+  EXPECT_EQ(u2.Exec("CREATE TABLE BAD (A INTEGER"), OCI_ERROR);
+  EXPECT_EQ(u2.ErrorCode(), 907);
+  ASSERT_EQ(u2.Exec("ROLLBACK"), OCI_SUCCESS);
+  EXPECT_EQ(count(), "1");  // nothing was committed
+  ASSERT_EQ(u2.Exec("INSERT INTO OWN VALUES (2, 'y')"), OCI_SUCCESS);
+  EXPECT_EQ(u2.Exec("CREATE TABLE OWN (A INTEGER)"), OCI_ERROR);
+  EXPECT_EQ(u2.ErrorCode(), 955);
+  ASSERT_EQ(u2.Exec("ROLLBACK"), OCI_SUCCESS);
+  EXPECT_EQ(count(), "2");  // committed before the statement failed
+  // A view may read DUAL.
+  ASSERT_EQ(u2.Exec("CREATE VIEW V AS SELECT 1 AS A FROM DUAL"), OCI_SUCCESS) << u2.ErrorText();
+  EXPECT_EQ(u2.Query("SELECT A FROM V", 1)[0][0], "1");
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string_view>
+
+#include <unicode/ucasemap.h>
 
 #include "zelocierr.hpp"
 #include "zelocifmt.hpp"
@@ -220,6 +223,26 @@ void ReplaceFn(sqlite3_context* ctx, int n, sqlite3_value** a) {
   }
   ResultText(ctx, s);
 }
+
+// UPPER and LOWER map all of Unicode (ICU's root rules: 'ß' upper-cases to "SS").
+template <typename Map>
+void CaseMapped(sqlite3_context* ctx, sqlite3_value* v, Map map) {
+  Guard(ctx, [&] {
+    if (IsNull(v)) return sqlite3_result_null(ctx);
+    const std::string s = sqlite3_value_type(v) == SQLITE_FLOAT ? NumberText(sqlite3_value_double(v)) : *Text(v);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCaseMap, void (*)(UCaseMap*)> csm(ucasemap_open("", 0, &status), ucasemap_close);
+    std::string out(s.size() * 3 + 1, '\0');
+    int32_t n = U_SUCCESS(status) ? map(csm.get(), out.data(), static_cast<int32_t>(out.size()), s.data(),
+                                        static_cast<int32_t>(s.size()), &status)
+                                  : 0;
+    if (U_FAILURE(status)) throw Ora(600, "case mapping");
+    out.resize(static_cast<size_t>(n));
+    ResultText(ctx, out);
+  });
+}
+void UpperFn(sqlite3_context* ctx, int, sqlite3_value** a) { CaseMapped(ctx, a[0], ucasemap_utf8ToUpper); }
+void LowerFn(sqlite3_context* ctx, int, sqlite3_value** a) { CaseMapped(ctx, a[0], ucasemap_utf8ToLower); }
 
 // SUBSTR and LENGTH count characters of UTF-8 text.
 std::vector<size_t> CharStarts(const std::string& s) {
@@ -526,6 +549,8 @@ const Function kFunctions[] = {
     {"ROUND", 1, true, RoundFn},
     {"ROUND", 2, true, RoundFn},
     {"MOD", 2, true, ModFn},
+    {"UPPER", 1, true, UpperFn},
+    {"LOWER", 1, true, LowerFn},
     {"TRIM", 1, true, TrimFn},
     {"LTRIM", 1, true, LtrimFn},
     {"LTRIM", 2, true, LtrimFn},
@@ -547,7 +572,7 @@ const Function kFunctions[] = {
 };
 
 // Built-in functions of the engine that behave as Oracle's of the same name.
-const char* const kBuiltins[] = {"COUNT", "SUM",   "AVG",  "MIN",  "MAX",   "ABS",  "UPPER", "LOWER",
+const char* const kBuiltins[] = {"COUNT", "SUM",  "AVG",  "MIN",  "MAX",   "ABS",
                                  "COALESCE", "INSTR", "FLOOR", "CEIL", "LIKE", "POWER", "SIGN"};
 
 }  // namespace

@@ -163,9 +163,13 @@ Translator::FromItem Translator::FromEntry(size_t& i) {
     ObjectName(i, owner, name);
     item.text = TableRef(owner, name);
     item.alias = name;
+    // DUAL inline, so that a view in a schema may read it too.
+    if (item.text == kSessionDual) item.text = "(SELECT 'X' AS \"DUMMY\")";
   }
   if (At(i).isName() && !IsKeyword(At(i))) {
     item.alias = Name(i);
+    item.text += " " + Quote(item.alias);
+  } else if (item.text[0] == '(' && !item.alias.empty()) {
     item.text += " " + Quote(item.alias);
   }
   return item;

@@ -218,6 +218,8 @@ void Session::ThrowUserError(int rc) {
   if (msg.find("syntax error") != std::string::npos || msg.find("incomplete input") != std::string::npos)
     throw Ora(900);
   if (msg.find("NOT NULL column with default value NULL") != std::string::npos) throw Ora(1758);
+  // ALTER TABLE ... ADD with a default such as SYSDATE: the engine cannot.
+  if (msg.find("non-constant default") != std::string::npos) throw Ora(3001);
   ThrowEngineError(_db, rc);
 }
 

@@ -104,7 +104,7 @@ std::string Translator::TableRef(const std::string& ownerIn, const std::string& 
   }
   // DUAL is SYS's, visible everywhere unless the user has a table of that name.
   if (name == "DUAL" && (owner == "SYS" || (owner.empty() && !_ctx.hasObject(_ctx.schema, name))))
-    return "temp." + Quote(name);
+    return kSessionDual;
   if (owner.empty()) owner = _ctx.schema;
   if (!_ctx.isSchema(owner)) throw Ora(942);
   if (owner != _ctx.schema && !_ctx.anySchema) throw Ora(942);

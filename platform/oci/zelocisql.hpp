@@ -35,6 +35,9 @@ std::string QuoteIdentifier(const std::string& text);
 // Text as a literal of the engine, '\'' doubled (an empty text stays empty, not NULL).
 std::string QuoteLiteral(const std::string& text);
 
+// SYS.DUAL as the engine names it in a session.
+inline constexpr const char* kSessionDual = "temp.\"DUAL\"";
+
 // A name as a token gives it: unquoted words upper-cased, quoted ones as written.
 std::string NameOf(const Token& t);
 
