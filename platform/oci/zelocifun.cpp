@@ -303,16 +303,17 @@ void CheckTwf(sqlite3_context* ctx, int, sqlite3_value** a) {
   });
 }
 
+// ORA-12899 when a value of actual bytes exceeds the column's maximum.
+void CheckMaximum(int64_t actual, sqlite3_value* maximum, sqlite3_value* column) {
+  const int64_t limit = sqlite3_value_int64(maximum);
+  if (actual > limit)
+    throw Ora(12899, *Text(column) + " (actual: " + std::to_string(actual) + ", maximum: " + std::to_string(limit) + ")");
+}
+
 // ZEL_CHECK_LEN(value, maximum bytes, column): VARCHAR2, CHAR and RAW limits.
 void CheckLen(sqlite3_context* ctx, int, sqlite3_value** a) {
   Guard(ctx, [&] {
-    if (!IsNull(a[0])) {
-      int64_t actual = sqlite3_value_bytes(a[0]);
-      int64_t maximum = sqlite3_value_int64(a[1]);
-      if (actual > maximum)
-        throw Ora(12899, *Text(a[2]) + " (actual: " + std::to_string(actual) + ", maximum: " +
-                             std::to_string(maximum) + ")");
-    }
+    if (!IsNull(a[0])) CheckMaximum(sqlite3_value_bytes(a[0]), a[1], a[2]);
     sqlite3_result_int(ctx, 1);
   });
 }
@@ -347,13 +348,21 @@ void RawColumn(sqlite3_context* ctx, int, sqlite3_value** a) {
 // ZEL_CHECK_RAW(value, maximum bytes, column): the RAW column's hex text and limit.
 void CheckRaw(sqlite3_context* ctx, int, sqlite3_value** a) {
   Guard(ctx, [&] {
-    if (!IsNull(a[0])) {
-      const int64_t actual = static_cast<int64_t>(RawHex(a[0]).size() / 2);
-      const int64_t maximum = sqlite3_value_int64(a[1]);
-      if (actual > maximum)
-        throw Ora(12899, *Text(a[2]) + " (actual: " + std::to_string(actual) + ", maximum: " +
-                             std::to_string(maximum) + ")");
+    if (IsNull(a[0])) return sqlite3_result_int(ctx, 1);
+    const int type = sqlite3_value_type(a[0]);
+    if (type == SQLITE_FLOAT) throw Ora(1465);
+    int64_t bytes = 0;
+    if (type == SQLITE_BLOB) {
+      bytes = sqlite3_value_bytes(a[0]);
+    } else {
+      // Checked in place: this runs for every row whenever a column is added to the table.
+      const unsigned char* hex = sqlite3_value_text(a[0]);
+      const int64_t digits = sqlite3_value_bytes(a[0]);
+      for (int64_t k = 0; k < digits; ++k)
+        if (!std::isxdigit(hex[k])) throw Ora(1465);
+      bytes = (digits + 1) / 2;
     }
+    CheckMaximum(bytes, a[1], a[2]);
     sqlite3_result_int(ctx, 1);
   });
 }
