@@ -246,6 +246,12 @@ TEST_F(OracleTest, DdlCommitsUnlessItsTextIsWrong) {
   // A view may read DUAL.
   ASSERT_EQ(u2.Exec("CREATE VIEW V AS SELECT 1 AS A FROM DUAL"), OCI_SUCCESS) << u2.ErrorText();
   EXPECT_EQ(u2.Query("SELECT A FROM V", 1)[0][0], "1");
+  // A refused text with no transaction open keeps no write lock: another session writes at once.
+  EXPECT_EQ(u2.Exec("CREATE TABLE BAD (A INTEGER"), OCI_ERROR);
+  OciSession t;
+  ASSERT_EQ(t.Connect(db, "T", "tpw"), 0);
+  EXPECT_EQ(t.Exec("INSERT INTO TX1 VALUES ('w')"), OCI_SUCCESS) << t.ErrorText();
+  EXPECT_EQ(t.Exec("ROLLBACK"), OCI_SUCCESS);
 }
 
 }  // namespace

@@ -71,6 +71,7 @@ void Transaction::Ddl(const std::function<void()>& body) {
   // Oracle commits before a DDL statement runs, so a failing one still commits what came
   // before; one its parser refuses never runs and commits nothing. The statement runs in
   // a savepoint of the open transaction so that the choice can be made afterwards.
+  const bool wasOpen = _open;
   Begin();
   Run(_db, "SAVEPOINT zel_statement");
   try {
@@ -78,6 +79,7 @@ void Transaction::Ddl(const std::function<void()>& body) {
   } catch (const OraError& e) {
     sqlite3_exec(_db, "ROLLBACK TO zel_statement; RELEASE zel_statement", nullptr, nullptr, nullptr);
     if (!IsSyntaxError(e.code())) Commit();
+    else if (!wasOpen) Rollback();  // holds no write lock that nothing needs
     throw;
   } catch (...) {
     Rollback();
