@@ -154,6 +154,7 @@ TEST_F(OracleTest, ValuesAreOracles) {
       {"SELECT MOD(7, 0) || ' ' || MOD(-7, 3) || ' ' || MOD(7.5, 2) FROM DUAL", "7 -1 1.5"},
       {"SELECT DECODE(1, 1.0, 'm', 'n') FROM DUAL", "m"},
       {"SELECT 12345678901234567 FROM DUAL", "12345678901234567"},
+      {"SELECT 12345678901234567890 FROM DUAL", "12345678901234567890"},
       // NULL: an empty result of any expression is NULL.
       {"SELECT NVL(TRIM(' '), 'null') FROM DUAL", "null"},
       {"SELECT NVL(RTRIM('   '), 'null') || NVL(LTRIM('xx', 'x'), 'null') FROM DUAL", "nullnull"},

@@ -158,7 +158,10 @@ std::string Translator::ExprRange(size_t& i, size_t end, std::string* outerAlias
       add(Piece::Operand, Literal(t.up), ValType::Text);
       ++i;
     } else if (t.kind == Tok::Number) {
-      add(Piece::Operand, t.up, ValType::Number);
+      // An integer beyond the engine's 64 bits keeps its digits as text until arithmetic needs it.
+      const bool wide = t.up.find_first_not_of("0123456789") == std::string::npos &&
+                        (t.up.size() > 19 || (t.up.size() == 19 && t.up > "9223372036854775807"));
+      add(Piece::Operand, wide ? QuoteLiteral(t.up) : t.up, ValType::Number);
       ++i;
     } else if (t.kind == Tok::Op) {
       if (t.up == ":") throw Ora(1008);
