@@ -122,3 +122,23 @@ void BM_EngineSelect(benchmark::State& state) {
 BENCHMARK(BM_EngineSelect);
 
 }  // namespace
+
+namespace {
+
+// A whole logon (connect steps, session begin: one password hash) and disconnect on a
+// database whose hashes take state.range(0) PBKDF2 rounds.
+void BM_OciLogon(benchmark::State& state) {
+  zeltest::TempDir dir;
+  const std::string db = (dir.path() / "db").string();
+  char msg[256];
+  const zeloci_db_options options{static_cast<int>(state.range(0)), 1};
+  if (zeloci_create_database_opt(db.c_str(), "pw", &options, msg, sizeof msg) != 0) throw std::runtime_error(msg);
+  for (auto _ : state) {
+    zeltest::OciSession s;
+    if (s.Connect(db, "SYS", "pw") != 0) throw std::runtime_error("logon: " + s.ErrorText());
+    s.Disconnect();
+  }
+}
+BENCHMARK(BM_OciLogon)->Arg(zeltest::kTestHashRounds)->Arg(20000)->Arg(600000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -134,7 +134,7 @@ TEST_F(OciTest, ViewsComputeWithTimestampWfAndOuterJoins) {
     return std::string("INSERT INTO AUDIT_TRAIL (CREATED, EVENT, ACTIVITY_TYPE, ACTIVITY_STATE, ASSOCIATED_OBJECT, "
                        "PROCESS_ID, USER_NAME) VALUES (TIMESTAMP_WF.CONSTRUCT('") +
            ts + "'), " + std::to_string(event) + ", " + std::to_string(type) + ", " +
-           (state ? std::to_string(state) : std::string("NULL")) + ", '" + obj + "', 'P1', 'ADMIN')";
+           (state ? std::to_string(state) : std::string("NULL")) + ", '" + obj + "', '0A01', 'ADMIN')";
   };
   s.ExecAll({at("2003-01-01-10.00.00.000000", 21000, 21100, 21200, "A1"),
              at("2003-01-01-10.00.05.000000", 21007, 21100, 0, "A1"),
@@ -405,7 +405,7 @@ TEST_F(OciTest, PasswordHashesTakeTheRoundsOfTheirDatabase) {
   const std::string strong = (tmp.path() / "strong").string();
   char msg[256];
   ASSERT_EQ(zeloci_create_database(strong.c_str(), "pw", msg, sizeof msg), 0) << msg;
-  EXPECT_EQ(rounds(strong), (std::vector<std::string>{"SYS=20000"}));
+  EXPECT_EQ(rounds(strong), (std::vector<std::string>{"SYS=600000"}));
   const zeloci_db_options weak{999, 0};
   EXPECT_EQ(zeloci_create_database_opt((tmp.path() / "weak").c_str(), "pw", &weak, msg, sizeof msg), 1501);
 

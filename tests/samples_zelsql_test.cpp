@@ -66,7 +66,7 @@ namespace {
 class ZelSqlProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto r = zeltest::RunBin("zelsql", {"--create", Db(), "--sys-password", "sys"});
+    auto r = zeltest::RunBin("zelsql", {"--create", Db(), "--sys-password", "sys", "--hash-rounds", "1000"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
   }
   std::string Db() const { return (_tmp / "db").string(); }
@@ -111,6 +111,10 @@ TEST_F(ZelSqlProgram, ExitCodesTellWhatWentWrong) {
   EXPECT_EQ(zeltest::RunBin("zelsql", {"-h"}).exitCode, 0);
   EXPECT_NE(zeltest::RunBin("zelsql", {"-h"}).out.find("Usage: zelsql"), std::string::npos);
   EXPECT_EQ(zeltest::RunBin("zelsql", {"--bogus"}).exitCode, 2);
+  EXPECT_EQ(zeltest::RunBin("zelsql", {"--create", (_tmp / "weak").string(), "--sys-password", "s", "--hash-rounds",
+                                       "999"}).exitCode,
+            3);  // fewer rounds than the library accepts
+  EXPECT_EQ(zeltest::RunBin("zelsql", {"--create", (_tmp / "x").string(), "--hash-rounds", "many"}).exitCode, 2);
   EXPECT_EQ(zeltest::RunBin("zelsql", {"SYS/sys"}).exitCode, 2);   // no service
   EXPECT_EQ(zeltest::RunBin("zelsql", {"SYS/wrong@" + Db(), "-c", "SELECT 1 FROM DUAL"}).exitCode, 3);
   EXPECT_EQ(zeltest::RunBin("zelsql", {"SYS/sys@" + (_tmp / "none").string(), "-c", "SELECT 1 FROM DUAL"}).exitCode, 3);

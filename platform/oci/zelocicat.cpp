@@ -4,6 +4,9 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -105,7 +108,35 @@ void BindPassword(Stmt& s, const std::string& password, int rounds) {
   s.BindInt(4, rounds);
 }
 
+// Creates path empty with mode 0660 whatever the umask: readable by the owner and the
+// database's group only. The engine gives its journals the mode of their database file.
+bool CreatePrivateFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
+  if (fd < 0) return false;
+  const bool ok = ::fchmod(fd, 0660) == 0;
+  ::close(fd);
+  return ok;
+}
+
 }  // namespace
+
+void RemoveStaleSuperJournals(const std::string& dir) {
+  namespace fs = std::filesystem;
+  // A super-journal of a commit in progress lives as long as the journals of its files; with
+  // no journal in the directory, every super-journal listed before is a dead process's.
+  const std::string prefix = std::string(kCatalogFile) + "-mj";
+  std::vector<fs::path> superJournals;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    if (e.path().filename().string().rfind(prefix, 0) == 0) superJournals.push_back(e.path());
+  }
+  if (superJournals.empty()) return;
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() > 8 && name.compare(name.size() - 8, 8, "-journal") == 0) return;
+  }
+  for (const fs::path& p : superJournals) fs::remove(p, ec);
+}
 
 void ThrowEngineError(sqlite3* db, int rc) {
   int primary = rc & 0xFF;
@@ -139,6 +170,7 @@ bool IsDatabase(const std::string& dir) {
 void CreateSchemaFile(const std::string& dir, int64_t userId) {
   sqlite3* schema = nullptr;
   std::string file = (std::filesystem::path(dir) / Catalog::SchemaFile(userId)).string();
+  if (!CreatePrivateFile(file)) throw Ora(1115, file);
   int rc = sqlite3_open_v2(file.c_str(), &schema, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_exec(schema, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
   std::string msg = schema ? sqlite3_errmsg(schema) : "out of memory";
@@ -152,11 +184,16 @@ void CreateDatabase(const std::string& dir, const std::string& sysPassword, cons
   if (dir.empty() || IsDatabase(dir) || options.hashRounds < kMinHashRounds) throw Ora(1501);
   fs::create_directories(dir, ec);
   if (ec || !fs::is_directory(dir)) throw Ora(1501);
+  // The owner and the database's group (inherited by every file made in it), nobody else.
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_all | fs::perms::set_gid, ec);
+  if (ec) throw Ora(1501);
   const std::string catalog = (fs::path(dir) / kCatalogFile).string();
+  if (!CreatePrivateFile(catalog)) throw Ora(1501);
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(catalog.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr);
+  int rc = sqlite3_open_v2(catalog.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close(db);
+    fs::remove(catalog, ec);
     throw Ora(1501);
   }
   try {

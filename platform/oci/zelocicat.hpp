@@ -26,8 +26,12 @@ bool IsDatabase(const std::string& dir);
 // Creates the empty schema file of a new user. Throws OraError 1115.
 void CreateSchemaFile(const std::string& dir, int64_t userId);
 
-// PBKDF2 rounds of the password hashes of a database: the default, and the least accepted.
-inline constexpr int kDefaultHashRounds = 20000;
+// Removes the super-journals that killed processes left beside the catalog (catalog.db-mj*).
+void RemoveStaleSuperJournals(const std::string& dir);
+
+// PBKDF2 rounds of the password hashes of a database: the default (current guidance for
+// PBKDF2-HMAC-SHA256), and the least accepted.
+inline constexpr int kDefaultHashRounds = 600000;
 inline constexpr int kMinHashRounds = 1000;
 
 // Kept in the catalog for the life of the database.

@@ -1,11 +1,18 @@
 // zelocifun: the Oracle SQL functions and TIMESTAMP_WF methods as SQLite functions.
 #include "zelocifun.hpp"
 
+#include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
+
+#include <unicode/ucasemap.h>
 
 #include "zelocierr.hpp"
 #include "zelocifmt.hpp"
@@ -25,6 +32,10 @@ std::optional<std::string> Text(sqlite3_value* v) {
 
 bool IsNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
 
+bool IsNumeric(sqlite3_value* v) {
+  return sqlite3_value_type(v) == SQLITE_INTEGER || sqlite3_value_type(v) == SQLITE_FLOAT;
+}
+
 // Oracle has no empty strings: an empty result is NULL.
 void ResultText(sqlite3_context* ctx, const std::string& s) {
   if (s.empty())
@@ -33,7 +44,25 @@ void ResultText(sqlite3_context* ctx, const std::string& s) {
     sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
 
+// A double as the nearest decimal of 15 significant digits: all a double holds exactly of
+// a decimal, so that 0.1 + 0.2 is 0.3 as in Oracle's decimal NUMBER.
+double Decimal15(double v) {
+  if (!std::isfinite(v) || v == 0) return v;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.15g", v);
+  return std::strtod(buf, nullptr);
+}
+
+// v rounded to digits after the decimal point (before it when negative), halves away from zero.
+double RoundTo(double v, int64_t digits) {
+  if (digits > 300 || digits < -300) return digits > 0 ? v : 0;
+  const double scale = std::pow(10.0, static_cast<double>(std::llabs(digits)));
+  if (digits >= 0) return Decimal15(std::round(Decimal15(v * scale)) / scale);
+  return std::round(Decimal15(v / scale)) * scale;
+}
+
 void ResultNumber(sqlite3_context* ctx, double v) {
+  v = Decimal15(v);
   if (std::floor(v) == v && std::fabs(v) < 9.2e18)
     sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(v));
   else
@@ -78,6 +107,8 @@ void Decode(sqlite3_context* ctx, int n, sqlite3_value** a) {
   for (int i = 1; i + 1 < n; i += 2) {
     bool match = (IsNull(a[0]) && IsNull(a[i])) ||
                  (!IsNull(a[0]) && !IsNull(a[i]) && *Text(a[0]) == *Text(a[i]));
+    // Numbers compare as numbers: DECODE(1, 1.0, ...) matches.
+    if (!match && IsNumeric(a[0]) && IsNumeric(a[i])) match = Number(a[0]) == Number(a[i]);
     if (match) return sqlite3_result_value(ctx, a[i + 1]);
   }
   if (n % 2 == 0) return sqlite3_result_value(ctx, a[n - 1]);
@@ -114,6 +145,104 @@ void ToNumberFn(sqlite3_context* ctx, int, sqlite3_value** a) {
     ResultNumber(ctx, Number(a[0]));
   });
 }
+
+// ZEL_NUMBER(value, precision, scale): a value on its way into a NUMBER(p,s) column (INTEGER
+// is NUMBER(38,0); NULL precision or scale: not given). Text must be a number (ORA-01722),
+// the value is rounded to the scale and must fit the precision (ORA-01438). Integers are
+// held exactly up to 2^63; beyond that a scale-0 column refuses the value (ORA-01426)
+// rather than keep it with 15 significant digits.
+void NumberColumn(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0])) return sqlite3_result_null(ctx);
+    const int type = sqlite3_value_type(a[0]);
+    if (type == SQLITE_BLOB) throw Ora(932);
+    const bool scaled = !IsNull(a[2]);
+    const int64_t scale = scaled ? sqlite3_value_int64(a[2]) : 0;
+    const int64_t precision = IsNull(a[1]) ? 0 : sqlite3_value_int64(a[1]);
+    double v = type == SQLITE_TEXT ? ToNumber(*Text(a[0])) : Number(a[0]);
+    if (type == SQLITE_INTEGER && (!scaled || scale >= 0)) {
+      const int64_t i = sqlite3_value_int64(a[0]);
+      if (precision > 0 && precision - scale < 19 && std::fabs(v) >= std::pow(10.0, double(precision - scale)))
+        throw Ora(1438);
+      return sqlite3_result_int64(ctx, i);
+    }
+    if (scaled) v = RoundTo(v, scale);
+    if (precision > 0 && std::fabs(v) >= std::pow(10.0, static_cast<double>(precision - scale))) throw Ora(1438);
+    if (std::floor(v) == v && std::fabs(v) >= 9.2e18 && scaled && scale <= 0) throw Ora(1426);
+    ResultNumber(ctx, v);
+  });
+}
+
+// ROUND(n [, digits]) of a number, as Oracle: halves away from zero, digits may be negative.
+void RoundFn(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0]) || (n == 2 && IsNull(a[1]))) return sqlite3_result_null(ctx);
+    const int64_t digits = n == 2 ? static_cast<int64_t>(std::trunc(Number(a[1]))) : 0;
+    if (sqlite3_value_type(a[0]) == SQLITE_INTEGER && digits >= 0) return sqlite3_result_value(ctx, a[0]);
+    ResultNumber(ctx, RoundTo(Number(a[0]), digits));
+  });
+}
+
+// MOD(m, n): the sign of m, and m itself when n is 0.
+void ModFn(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0]) || IsNull(a[1])) return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(a[0]) == SQLITE_INTEGER && sqlite3_value_type(a[1]) == SQLITE_INTEGER) {
+      const int64_t m = sqlite3_value_int64(a[0]), d = sqlite3_value_int64(a[1]);
+      return sqlite3_result_int64(ctx, d == 0 ? m : d == -1 ? 0 : m % d);
+    }
+    const double m = Number(a[0]), d = Number(a[1]);
+    ResultNumber(ctx, d == 0 ? m : Decimal15(m - d * std::trunc(Decimal15(m / d))));
+  });
+}
+
+// TRIM, LTRIM, RTRIM: blanks, or the characters of a set (bytes), from one or both ends;
+// what is left of nothing is NULL, as Oracle has no empty strings.
+void TrimEnds(sqlite3_context* ctx, int n, sqlite3_value** a, bool left, bool right) {
+  for (int i = 0; i < n; ++i)
+    if (IsNull(a[i])) return sqlite3_result_null(ctx);
+  const std::string s = *Text(a[0]);
+  const std::string set = n == 2 ? *Text(a[1]) : std::string(" ");
+  size_t b = left ? s.find_first_not_of(set) : 0;
+  if (b == std::string::npos) return sqlite3_result_null(ctx);
+  size_t e = right ? s.find_last_not_of(set) : s.size() - 1;
+  ResultText(ctx, s.substr(b, e - b + 1));
+}
+void TrimFn(sqlite3_context* ctx, int n, sqlite3_value** a) { TrimEnds(ctx, n, a, true, true); }
+void LtrimFn(sqlite3_context* ctx, int n, sqlite3_value** a) { TrimEnds(ctx, n, a, true, false); }
+void RtrimFn(sqlite3_context* ctx, int n, sqlite3_value** a) { TrimEnds(ctx, n, a, false, true); }
+
+// REPLACE(s, from [, to]): a NULL or missing to removes from; a NULL from changes nothing.
+void ReplaceFn(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  if (IsNull(a[0])) return sqlite3_result_null(ctx);
+  std::string s = *Text(a[0]);
+  const std::string from = IsNull(a[1]) ? std::string() : *Text(a[1]);
+  const std::string to = n == 3 && !IsNull(a[2]) ? *Text(a[2]) : std::string();
+  if (!from.empty()) {
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+  }
+  ResultText(ctx, s);
+}
+
+// UPPER and LOWER map all of Unicode (ICU's root rules: 'ß' upper-cases to "SS").
+template <typename Map>
+void CaseMapped(sqlite3_context* ctx, sqlite3_value* v, Map map) {
+  Guard(ctx, [&] {
+    if (IsNull(v)) return sqlite3_result_null(ctx);
+    const std::string s = sqlite3_value_type(v) == SQLITE_FLOAT ? NumberText(sqlite3_value_double(v)) : *Text(v);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCaseMap, void (*)(UCaseMap*)> csm(ucasemap_open("", 0, &status), ucasemap_close);
+    std::string out(s.size() * 3 + 1, '\0');
+    int32_t n = U_SUCCESS(status) ? map(csm.get(), out.data(), static_cast<int32_t>(out.size()), s.data(),
+                                        static_cast<int32_t>(s.size()), &status)
+                                  : 0;
+    if (U_FAILURE(status)) throw Ora(600, "case mapping");
+    out.resize(static_cast<size_t>(n));
+    ResultText(ctx, out);
+  });
+}
+void UpperFn(sqlite3_context* ctx, int, sqlite3_value** a) { CaseMapped(ctx, a[0], ucasemap_utf8ToUpper); }
+void LowerFn(sqlite3_context* ctx, int, sqlite3_value** a) { CaseMapped(ctx, a[0], ucasemap_utf8ToLower); }
 
 // SUBSTR and LENGTH count characters of UTF-8 text.
 std::vector<size_t> CharStarts(const std::string& s) {
@@ -174,18 +303,90 @@ void CheckTwf(sqlite3_context* ctx, int, sqlite3_value** a) {
   });
 }
 
+// ORA-12899 when a value of actual bytes exceeds the column's maximum.
+void CheckMaximum(int64_t actual, sqlite3_value* maximum, sqlite3_value* column) {
+  const int64_t limit = sqlite3_value_int64(maximum);
+  if (actual > limit)
+    throw Ora(12899, *Text(column) + " (actual: " + std::to_string(actual) + ", maximum: " + std::to_string(limit) + ")");
+}
+
 // ZEL_CHECK_LEN(value, maximum bytes, column): VARCHAR2, CHAR and RAW limits.
 void CheckLen(sqlite3_context* ctx, int, sqlite3_value** a) {
   Guard(ctx, [&] {
-    if (!IsNull(a[0])) {
-      int64_t actual = sqlite3_value_bytes(a[0]);
-      int64_t maximum = sqlite3_value_int64(a[1]);
-      if (actual > maximum)
-        throw Ora(12899, *Text(a[2]) + " (actual: " + std::to_string(actual) + ", maximum: " +
-                             std::to_string(maximum) + ")");
-    }
+    if (!IsNull(a[0])) CheckMaximum(sqlite3_value_bytes(a[0]), a[1], a[2]);
     sqlite3_result_int(ctx, 1);
   });
+}
+
+// RAW values are held as upper-case hex text, two digits a byte. Text must be hex
+// (ORA-01465); an odd count gets a leading 0, as HEXTORAW does.
+std::string RawHex(sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_BLOB: {
+      const void* p = sqlite3_value_blob(v);
+      return p ? RawToHex(std::string(static_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(v)))) : "";
+    }
+    case SQLITE_FLOAT: throw Ora(1465);
+    default: break;
+  }
+  std::string hex = *Text(v);
+  for (char& c : hex) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) throw Ora(1465);
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return hex.size() % 2 ? "0" + hex : hex;
+}
+
+// ZEL_RAW(value): a value on its way into a RAW column.
+void RawColumn(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0])) return sqlite3_result_null(ctx);
+    ResultText(ctx, RawHex(a[0]));
+  });
+}
+
+// ZEL_CHECK_RAW(value, maximum bytes, column): the RAW column's hex text and limit.
+void CheckRaw(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0])) return sqlite3_result_int(ctx, 1);
+    const int type = sqlite3_value_type(a[0]);
+    if (type == SQLITE_FLOAT) throw Ora(1465);
+    int64_t bytes = 0;
+    if (type == SQLITE_BLOB) {
+      bytes = sqlite3_value_bytes(a[0]);
+    } else {
+      // Checked in place: this runs for every row whenever a column is added to the table.
+      const unsigned char* hex = sqlite3_value_text(a[0]);
+      const int64_t digits = sqlite3_value_bytes(a[0]);
+      for (int64_t k = 0; k < digits; ++k)
+        if (!std::isxdigit(hex[k])) throw Ora(1465);
+      bytes = (digits + 1) / 2;
+    }
+    CheckMaximum(bytes, a[1], a[2]);
+    sqlite3_result_int(ctx, 1);
+  });
+}
+
+// ZEL_CHAR(value, bytes): a value on its way into a CHAR(n) column, blank-padded to n.
+void CharColumn(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0])) return sqlite3_result_null(ctx);
+    std::string s = sqlite3_value_type(a[0]) == SQLITE_FLOAT ? NumberText(sqlite3_value_double(a[0])) : *Text(a[0]);
+    const size_t n = static_cast<size_t>(sqlite3_value_int64(a[1]));
+    if (s.size() < n) s.append(n - s.size(), ' ');
+    ResultText(ctx, s);
+  });
+}
+
+// Blank-padded comparison of CHAR columns: trailing blanks do not count.
+int BlankPadded(void*, int n1, const void* p1, int n2, const void* p2) {
+  auto trimmed = [](const void* p, int n) {
+    const char* s = static_cast<const char*>(p);
+    while (n > 0 && s[n - 1] == ' ') --n;
+    return std::string_view(s, static_cast<size_t>(n));
+  };
+  const int c = trimmed(p1, n1).compare(trimmed(p2, n2));
+  return c < 0 ? -1 : c > 0;
 }
 
 void TwfNew(sqlite3_context* ctx, int, sqlite3_value** a) {
@@ -350,6 +551,22 @@ const Function kFunctions[] = {
     {"ZEL_CHECK_DATE", 1, true, CheckDate},
     {"ZEL_CHECK_TWF", 1, true, CheckTwf},
     {"ZEL_CHECK_LEN", 3, true, CheckLen},
+    {"ZEL_NUMBER", 3, true, NumberColumn},
+    {"ZEL_RAW", 1, true, RawColumn},
+    {"ZEL_CHECK_RAW", 3, true, CheckRaw},
+    {"ZEL_CHAR", 2, true, CharColumn},
+    {"ROUND", 1, true, RoundFn},
+    {"ROUND", 2, true, RoundFn},
+    {"MOD", 2, true, ModFn},
+    {"UPPER", 1, true, UpperFn},
+    {"LOWER", 1, true, LowerFn},
+    {"TRIM", 1, true, TrimFn},
+    {"LTRIM", 1, true, LtrimFn},
+    {"LTRIM", 2, true, LtrimFn},
+    {"RTRIM", 1, true, RtrimFn},
+    {"RTRIM", 2, true, RtrimFn},
+    {"REPLACE", 2, true, ReplaceFn},
+    {"REPLACE", 3, true, ReplaceFn},
     {"ZEL_ADD", 2, true, Add},
     {"ZEL_SUB", 2, true, Sub},
     {"ZEL_DIV", 2, true, Div},
@@ -364,9 +581,8 @@ const Function kFunctions[] = {
 };
 
 // Built-in functions of the engine that behave as Oracle's of the same name.
-const char* const kBuiltins[] = {"COUNT", "SUM",  "AVG",   "MIN",  "MAX",  "ABS",   "UPPER",
-                                 "LOWER", "TRIM", "LTRIM", "RTRIM", "REPLACE", "ROUND", "COALESCE",
-                                 "INSTR", "FLOOR", "CEIL", "MOD", "LIKE", "POWER", "SIGN"};
+const char* const kBuiltins[] = {"COUNT", "SUM",  "AVG",  "MIN",  "MAX",   "ABS",
+                                 "COALESCE", "INSTR", "FLOOR", "CEIL", "LIKE", "POWER", "SIGN"};
 
 }  // namespace
 
@@ -376,9 +592,21 @@ void RegisterFunctions(sqlite3* db) {
     int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
     sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.body, nullptr, nullptr, nullptr);
   }
+  sqlite3_create_collation_v2(db, "ZEL_BLANKPAD", SQLITE_UTF8, nullptr, BlankPadded, nullptr);
+}
+
+void RegisterSessionFunctions(sqlite3* db, const std::string* user) {
+  // USER is the session's user when the statement runs, column defaults included.
+  sqlite3_create_function_v2(
+      db, "ZEL_USER", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, const_cast<std::string*>(user),
+      [](sqlite3_context* ctx, int, sqlite3_value**) {
+        ResultText(ctx, *static_cast<const std::string*>(sqlite3_user_data(ctx)));
+      },
+      nullptr, nullptr, nullptr);
 }
 
 bool AllowedFunction(const std::string& upperName) {
+  if (upperName == "ZEL_USER") return true;
   for (const Function& f : kFunctions)
     if (upperName == f.name) return true;
   for (const char* b : kBuiltins)

@@ -40,6 +40,26 @@ std::string After(const std::string& msg, const char* marker) {
   return at == std::string::npos ? std::string() : msg.substr(at + std::strlen(marker));
 }
 
+// What the engine's own ALTER TABLE does besides the statement: it rewrites the text in the
+// schema table with these functions and checks the existing rows with quick_check. Users
+// reach none of it: defensive mode keeps the schema tables read-only to them, and a column's
+// DEFAULT and CHECK may not read tables.
+bool EngineAlterStep(int action, const char* a, const char* b) {
+  static const char* const kFunctions[] = {"printf", "substr", "length", "glob", "like", "sqlite_drop_column",
+                                           "sqlite_rename_quotefix", "sqlite_rename_test"};
+  static const char* const kTables[] = {"sqlite_master", "sqlite_temp_master", "pragma_quick_check"};
+  auto among = [](const char* name, auto& list) {
+    return name && std::any_of(std::begin(list), std::end(list), [&](const char* x) { return std::strcmp(name, x) == 0; });
+  };
+  switch (action) {
+    case SQLITE_FUNCTION: return among(b, kFunctions);
+    case SQLITE_READ:
+    case SQLITE_UPDATE: return among(a, kTables);
+    case SQLITE_PRAGMA: return a && std::strcmp(a, "quick_check") == 0;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string& userIn,
@@ -59,6 +79,8 @@ std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string
   sqlite3_db_config(s->_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(s->_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   RegisterFunctions(s->_db);
+  // LIKE compares case-sensitively, as Oracle's.
+  ExecInternal(s->_db, "PRAGMA case_sensitive_like = ON");
 
   // Oracle upper-cases a user name that is not quoted.
   const std::string user = Upper(userIn);
@@ -70,6 +92,7 @@ std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string
   if (sysdba && !s->_user.sysdba) throw Ora(1031);
   s->_sysdba = sysdba;
   s->_schema = sysdba ? "SYS" : s->_user.name;
+  RegisterSessionFunctions(s->_db, &s->_schema);
 
   // The session's own schema first, then the others while the engine allows.
   std::vector<UserRecord> users = cat.Users();
@@ -78,6 +101,7 @@ std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string
     if (static_cast<int>(s->_attached.size()) >= kMaxSchemas) break;
     s->AttachSchema(u);
   }
+  RemoveStaleSuperJournals(dir);
   ExecInternal(s->_db, "CREATE TEMP VIEW \"DUAL\" AS SELECT 'X' AS DUMMY");
   if (sysdba) {
     ExecInternal(s->_db,
@@ -116,13 +140,16 @@ NameContext Session::Names() {
   ctx.findType = [this](const std::string& owner, const std::string& name) {
     return catalog().FindType(owner, name);
   };
+  ctx.columns = [this](const std::string& owner, const std::string& table) { return Columns(owner, table); };
   return ctx;
 }
 
 int Session::Authorize(void* self, int action, const char* a, const char* b, const char* db, const char* view) {
   Session* s = static_cast<Session*>(self);
-  // DDL reaches the engine only as text this library generated from validated names.
-  if (!s->_userSql || s->_ddl) return SQLITE_OK;
+  // Only SQL built from a user's statement is checked, DDL included: the library's own
+  // catalog work runs as bound statements outside it.
+  if (!s->_userSql) return SQLITE_OK;
+  if (s->_alteringTable && EngineAlterStep(action, a, b)) return SQLITE_OK;
   switch (action) {
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
@@ -133,17 +160,22 @@ int Session::Authorize(void* self, int action, const char* a, const char* b, con
       if (b && AllowedFunction(Upper(b))) return SQLITE_OK;
       s->_denied = std::string("function ") + (b ? b : "");
       return SQLITE_DENY;
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+      return SQLITE_OK;
     default:
       break;
   }
-  (void)a;
+  if (!db || s->MayUse(db, view)) return SQLITE_OK;
+  s->_denied = "table";
+  return SQLITE_DENY;
+}
+
+bool Session::MayUse(const std::string& db, const char* view) const {
+  if (db == "temp") return true;  // DUAL and the dictionary views
   // The catalog is reachable only through the data dictionary views.
-  if (db && std::strcmp(db, "main") == 0 && !(view && std::strcmp(view, "DBA_DATA_FILES") == 0) &&
-      action != SQLITE_TRANSACTION && action != SQLITE_SAVEPOINT) {
-    s->_denied = "catalog";
-    return SQLITE_DENY;
-  }
-  return SQLITE_OK;
+  if (db == "main") return view && std::strcmp(view, "DBA_DATA_FILES") == 0;
+  return db == _schema || dba();
 }
 
 void Session::ThrowUserError(int rc) {
@@ -152,7 +184,7 @@ void Session::ThrowUserError(int rc) {
   const int primary = rc & 0xFF;
   if (primary == SQLITE_AUTH || StartsWith(msg, "not authorized")) {
     if (StartsWith(_denied, "function ")) throw Ora(904, OracleColumn(Upper(_denied.substr(9))));
-    if (_denied == "catalog") throw Ora(942);
+    if (_denied == "table") throw Ora(942);
     throw Ora(1031);
   }
   if (primary == SQLITE_CONSTRAINT) {
@@ -186,6 +218,8 @@ void Session::ThrowUserError(int rc) {
   if (msg.find("syntax error") != std::string::npos || msg.find("incomplete input") != std::string::npos)
     throw Ora(900);
   if (msg.find("NOT NULL column with default value NULL") != std::string::npos) throw Ora(1758);
+  // ALTER TABLE ... ADD with a default such as SYSDATE: the engine cannot.
+  if (msg.find("non-constant default") != std::string::npos) throw Ora(3001);
   ThrowEngineError(_db, rc);
 }
 
@@ -231,6 +265,17 @@ void Session::RunUserSql(const std::string& sql, Result* result) {
   if (result && !result->query) result->rowCount += sqlite3_changes(_db);
 }
 
+void Session::RunAlterTable(const std::string& sql) {
+  _alteringTable = true;
+  try {
+    RunUserSql(sql, nullptr);
+  } catch (...) {
+    _alteringTable = false;
+    throw;
+  }
+  _alteringTable = false;
+}
+
 bool Session::ObjectExists(const std::string& owner, const std::string& name, const char* kind) {
   if (std::find(_attached.begin(), _attached.end(), owner) == _attached.end()) return false;
   sqlite3_stmt* st = nullptr;
@@ -244,6 +289,36 @@ bool Session::ObjectExists(const std::string& owner, const std::string& name, co
   }
   sqlite3_finalize(st);
   return found;
+}
+
+std::vector<std::pair<std::string, std::string>> Session::Columns(const std::string& owner, const std::string& table) {
+  std::vector<std::pair<std::string, std::string>> out;
+  if (std::find(_attached.begin(), _attached.end(), owner) == _attached.end()) return out;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(_db, "SELECT name, upper(type) FROM pragma_table_info(?1, ?2)", -1, &st, nullptr) != SQLITE_OK)
+    ThrowEngineError(_db, sqlite3_errcode(_db));
+  sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 2, owner.c_str(), -1, SQLITE_TRANSIENT);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const unsigned char* type = sqlite3_column_text(st, 1);
+    out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                     type ? reinterpret_cast<const char*>(type) : "");
+  }
+  sqlite3_finalize(st);
+  return out;
+}
+
+bool Session::TypeInUse(const std::string& owner, const std::string& type) {
+  if (std::find(_attached.begin(), _attached.end(), owner) == _attached.end()) return false;
+  sqlite3_stmt* st = nullptr;
+  const std::string sql = "SELECT 1 FROM " + Quote(owner) + ".sqlite_schema AS s, pragma_table_info(s.name, ?2) AS c"
+                          " WHERE s.type = 'table' AND upper(c.type) = ?1 LIMIT 1";
+  if (sqlite3_prepare_v2(_db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) ThrowEngineError(_db, sqlite3_errcode(_db));
+  sqlite3_bind_text(st, 1, type.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 2, owner.c_str(), -1, SQLITE_TRANSIENT);
+  const bool used = sqlite3_step(st) == SQLITE_ROW;
+  sqlite3_finalize(st);
+  return used;
 }
 
 bool Session::IsEmpty(const std::string& owner, const std::string& table) {
@@ -308,14 +383,7 @@ Result Session::Execute(const std::string& sql) {
              first.is("TRUNCATE")) {
     result.stmtType = first.is("CREATE") ? kCreate : first.is("DROP") ? kDrop : kAlter;
     _afterCommit.clear();
-    _ddl = true;
-    try {
-      _tx.Ddl([&] { RunDdl(*this, tokens, sql, result); });
-    } catch (...) {
-      _ddl = false;
-      throw;
-    }
-    _ddl = false;
+    _tx.Ddl([&] { RunDdl(*this, tokens, sql, result); });
     std::vector<std::function<void()>> after;
     after.swap(_afterCommit);
     for (auto& f : after) f();

@@ -58,8 +58,14 @@ class Session {
 
   // Runs engine SQL built from a user statement (authorizer on); rows go to result when given.
   void RunUserSql(const std::string& sql, Result* result);
+  // Runs an engine ALTER TABLE built from a user statement (authorizer on, the engine's own steps allowed).
+  void RunAlterTable(const std::string& sql);
   // True when an object (table, view or index) of that name exists in the schema.
   bool ObjectExists(const std::string& owner, const std::string& name, const char* kind = nullptr);
+  // The columns of a table with their declared types (upper case), in order.
+  std::vector<std::pair<std::string, std::string>> Columns(const std::string& owner, const std::string& table);
+  // True when a table of the schema has a column of that type.
+  bool TypeInUse(const std::string& owner, const std::string& type);
   // True when the table has no rows.
   bool IsEmpty(const std::string& owner, const std::string& table);
   // Attaches a schema created during this session (after its DDL has committed).
@@ -70,6 +76,8 @@ class Session {
  private:
   Session() : _tx(nullptr) {}
   static int Authorize(void* self, int action, const char* a, const char* b, const char* db, const char* view);
+  // True when SQL built from a user's statement may touch the engine database db (through view).
+  bool MayUse(const std::string& db, const char* view) const;
   [[noreturn]] void ThrowUserError(int rc);
 
   sqlite3* _db = nullptr;
@@ -80,7 +88,7 @@ class Session {
   bool _sysdba = false;
   bool _sync = true;               // the database's commits wait for the disk
   bool _userSql = false;           // the authorizer guards only user statements
-  bool _ddl = false;               // a DDL statement is running
+  bool _alteringTable = false;     // RunAlterTable is running
   std::string _denied;             // what the authorizer refused last
   std::vector<std::string> _attached;
   std::vector<std::function<void()>> _afterCommit;

@@ -28,7 +28,8 @@ class Transaction {
 
   // Runs body as one statement: inside the open transaction, undone alone when it throws.
   void Statement(const std::function<void()>& body);
-  // Runs body as DDL: commit, then body in a transaction of its own that is committed.
+  // Runs body as DDL: it and what came before are committed, also when body fails, unless
+  // body fails with a syntax error (then nothing is committed and the transaction stays open).
   void Ddl(const std::function<void()>& body);
 
  private:

@@ -2,22 +2,24 @@
 # Creates a sample Orvane runtime database at release 3.3.0 or 3.3.2.
 #
 #   mksample.sh --level 330|332 --dir DIR [--rows N] [--owner NAME] [--password PW]
-#               [--sys-password PW] [--bin BINDIR]
+#               [--sys-password PW] [--hash-rounds N] [--bin BINDIR]
 #
 # DIR must not exist yet, or be an empty folder. --rows fills the audit trail with
 # N rows and the lists, templates and instances to match (default 1000; 0 leaves
 # them empty).
 # The schema owner defaults to OMBRA with the password ombra, SYS has the
-# password sys. BINDIR holds zelsql and zelzmsql (default: build/bin of the tree).
+# password sys. --hash-rounds sets the PBKDF2 rounds of the password hashes
+# (zelsql's default otherwise; the tests take 1000 for cheap logons).
+# BINDIR holds zelsql and zelzmsql (default: build/bin of the tree).
 # Exit codes: 0 created; 1 a statement failed; 2 bad command line; 3 DIR already
 # exists and is not empty, or the database could not be created or reached.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-level="" dir="" rows=1000 owner=OMBRA password=ombra syspw=sys
+level="" dir="" rows=1000 owner=OMBRA password=ombra syspw=sys rounds=()
 bin="$here/../../build/bin"
 
-usage() { sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-2}"; }
+usage() { sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-2}"; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --level) level=$2; shift 2 ;;
@@ -26,6 +28,7 @@ while [ $# -gt 0 ]; do
     --owner) owner=$2; shift 2 ;;
     --password) password=$2; shift 2 ;;
     --sys-password) syspw=$2; shift 2 ;;
+    --hash-rounds) rounds=(--hash-rounds "$2"); shift 2 ;;
     --bin) bin=$2; shift 2 ;;
     -h|--help) usage 0 ;;
     *) echo "mksample.sh: unknown argument $1" >&2; usage ;;
@@ -48,7 +51,7 @@ sql() {   # sql USER PASSWORD [zelsql arguments...]
   ZELSQL_PASSWORD=$pw "$bin/zelsql" -q "$user@$dir" "$@" >/dev/null
 }
 
-ZELSQL_PASSWORD=$syspw "$bin/zelsql" --create "$dir"
+ZELSQL_PASSWORD=$syspw "$bin/zelsql" --create "$dir" "${rounds[@]}"
 sql SYS "$syspw" -s -D DBDIR="$dir" -D OWNER="$owner" -D PASSWORD="$password" \
     "$samples/01_database.sql"
 sql "$owner" "$password" "$samples/02_schema_330.sql"

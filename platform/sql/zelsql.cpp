@@ -51,6 +51,9 @@ const char* const kHelp =
     "                           statements, if a connection is given\n"
     "      --sys-password PASSWORD  the password of SYS in the new database (else\n"
     "                           ZELSQL_PASSWORD)\n"
+    "      --hash-rounds N      PBKDF2 rounds of the new database's password hashes\n"
+    "                           (default 600000; at least 1000; fewer make logons\n"
+    "                           cheaper and a copied catalog easier to attack)\n"
     "  -h, --help               print this text\n"
     "\n"
     "Transactions: changes are committed at the end when every statement succeeded\n"
@@ -74,6 +77,7 @@ struct Options {
   bool tuples = false;
   bool quiet = false;
   std::string create;
+  int hashRounds = 0;  // the library's default
   std::string sysPassword;
   bool hasSysPassword = false;
 };
@@ -111,6 +115,11 @@ Options ParseOptions(int argc, char** argv, bool& help) {
       o.defines[d.substr(0, eq)] = d.substr(eq + 1);
     } else if (a == "--create") {
       o.create = value("--create");
+    } else if (a == "--hash-rounds") {
+      const std::string n = value("--hash-rounds");
+      if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != std::string::npos)
+        throw UsageError("--hash-rounds needs a number, not \"" + n + "\"");
+      o.hashRounds = std::stoi(n);
     } else if (a == "--sys-password") {
       o.sysPassword = value("--sys-password");
       o.hasSysPassword = true;
@@ -240,7 +249,8 @@ int CreateDatabase(const Options& o) {
   }
   if (password.empty()) throw UsageError("the password of SYS must not be empty");
   char error[512] = "";
-  if (zeloci_create_database(o.create.c_str(), password.c_str(), error, sizeof error) != 0) {
+  const zeloci_db_options options{o.hashRounds, 0};
+  if (zeloci_create_database_opt(o.create.c_str(), password.c_str(), &options, error, sizeof error) != 0) {
     std::cerr << "zelsql: cannot create " << o.create << ": " << error << '\n';
     return kNoDatabase;
   }
