@@ -1,6 +1,8 @@
 // zelkmsgs: filling message texts with their parameters.
 #include "zelkmsgs.hpp"
 
+#include <string>
+
 #include "zelkdbg.hpp"
 #include "zelktrc.hpp"
 
@@ -10,14 +12,29 @@ const unsigned long kKernel = 0x1;
 const unsigned long kMaxParms = 7;
 const unsigned long kMaxTextLength = 1024;  // longer finished texts are cut to this many characters
 
-ZelString Placeholder(unsigned long n) { return ZelString("%") + ZelString::FromNumber(n) + "$s"; }
+std::wstring WidePlaceholder(unsigned long n) { return L"%" + std::to_wstring(n) + L"$s"; }
 
-}  // namespace
+std::wstring Wide(const ZelString& text) {
+  ZelBinary buffer(text.WCharBufferSize());
+  return std::wstring(text.AsWChar(buffer));
+}
 
-unsigned long ZelMessageIF::CheckParameter(bool strict, const ZelString& text,
-                                           const ZelString& placeholder, unsigned long n,
-                                           const ZelString& param, unsigned long highest) {
-  if (text.Position(placeholder) != 0) {
+// Replaces every placeholder of n by value; what value brings in is not searched again.
+bool ReplaceAll(std::wstring& text, unsigned long n, const std::wstring& value) {
+  const std::wstring placeholder = WidePlaceholder(n);
+  bool replaced = false;
+  for (std::size_t at = text.find(placeholder); at != std::wstring::npos;
+       at = text.find(placeholder, at + value.size())) {
+    text.replace(at, placeholder.size(), value);
+    replaced = true;
+  }
+  return replaced;
+}
+
+// The trace notes of CheckParameter, given whether the text holds the placeholder.
+unsigned long NoteParameter(bool strict, bool present, const ZelString& text, unsigned long n,
+                            const ZelString& param, unsigned long highest) {
+  if (present) {
     if (param.IsNull() && !strict) {
       ZEL_TRACE(1, 0x2, kKernel, "ZelMessageIF::CheckParameter",
                 "Required " << n << ". parameter missing for '" << text << "'");
@@ -27,6 +44,14 @@ unsigned long ZelMessageIF::CheckParameter(bool strict, const ZelString& text,
               "Superfluous " << n << ". parameter '" << param << "' for '" << text << "' ignored");
   }
   return (highest != 0 || param.IsNull()) ? highest : n;
+}
+
+}  // namespace
+
+unsigned long ZelMessageIF::CheckParameter(bool strict, const ZelString& text,
+                                           const ZelString& placeholder, unsigned long n,
+                                           const ZelString& param, unsigned long highest) {
+  return NoteParameter(strict, text.Position(placeholder) != 0, text, n, param, highest);
 }
 
 void ZelMessageIF::AddParameter(bool strict, std::vector<ZelString>& list, unsigned long n,
@@ -67,10 +92,14 @@ ZelString ZelMessageSource::MessageWithParms(ZelMsgNumber number, const ZelStrin
   ZelString text = LoadMessage(number);
   if (text.IsNull()) return NotFoundText(number, p1, p2, p3, p4, p5, p6, p7);
 
+  // Placeholders are found and filled character by character in the wide form, converted
+  // once: searching the multibyte text converts all of it again for every search.
+  std::wstring wide = Wide(text);
   const ZelString* parms[kMaxParms] = {&p1, &p2, &p3, &p4, &p5, &p6, &p7};
   unsigned long highest = 0;
   for (unsigned long n = kMaxParms; n >= 1; --n) {
-    highest = CheckParameter(_bStrict, text, Placeholder(n), n, *parms[n - 1], highest);
+    const bool present = wide.find(WidePlaceholder(n)) != std::wstring::npos;
+    highest = NoteParameter(_bStrict, present, text, n, *parms[n - 1], highest);
   }
   std::vector<ZelString> list;
   for (unsigned long n = 1; n <= kMaxParms; ++n) {
@@ -78,9 +107,11 @@ ZelString ZelMessageSource::MessageWithParms(ZelMsgNumber number, const ZelStrin
   }
   // Ascending order over the whole text: a placeholder inside an inserted
   // parameter is filled by a later parameter.
+  bool replaced = false;
   for (unsigned long i = 1; i <= list.size(); ++i) {
-    text.Replace(Placeholder(i), list[i - 1]);
+    replaced = ReplaceAll(wide, i, Wide(list[i - 1])) || replaced;
   }
+  if (replaced) text = ZelString::FromWChar(wide.c_str());
   if (text.Length() > kMaxTextLength) {
     ZEL_TRACE(1, 0x2, kKernel, "ZelMessageSource::MessageWithParms",
               "Message '" << text << "' is too long and will be truncated");
