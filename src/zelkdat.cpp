@@ -128,7 +128,8 @@ ZelTimeStamp::Civil ZelTimeStamp::Parts() const {
 ZelTimeStamp ZelTimeStamp::View(bool local) const {
   ZEL_REQUIRE(!IsNull());
   ZelTimeStamp copy(*this);
-  if (local) copy.ToLocal();
+  // Parts of the UTC value would pass for local time unnoticed.
+  if (local && !copy.ToLocal()) Raise("ZelTimeStamp::View", __LINE__);
   return copy;
 }
 
