@@ -4,6 +4,7 @@
 #define ZELKDAT_HPP
 
 #include <cstdint>
+#include <ctime>
 #include <ostream>
 
 #include "zelkexc.hpp"
@@ -71,6 +72,9 @@ class ZelTimeStamp {
   };
   Civil Parts() const;                      // unchecked, of the stored value
   ZelTimeStamp View(bool local) const;      // copy, converted to local time when asked (or raises)
+  // Takes the runtime's converted parts, whose year stands in for original when it is
+  // substitute; the sub-second part is kept.
+  void TakeConverted(const std::tm& t, int substitute, int original);
   bool InRange() const;
   void Raise(const char* function, int line) const;
 
