@@ -1,6 +1,11 @@
 // zelkmsgs: filling message texts with their parameters.
 #include "zelkmsgs.hpp"
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "zelkdbg.hpp"
@@ -14,9 +19,66 @@ const unsigned long kMaxTextLength = 1024;  // longer finished texts are cut to 
 
 std::wstring WidePlaceholder(unsigned long n) { return L"%" + std::to_wstring(n) + L"$s"; }
 
+// A byte that is no text of the code page travels through the wide form as one of these
+// (lone surrogates, which no conversion of text yields), and comes back as the same byte.
+constexpr wchar_t kByteEscape = 0xDC00;
+
+bool IsEscapedByte(wchar_t wc) { return wc >= kByteEscape && wc <= kByteEscape + 0xFF; }
+
+// The characters of text up to its first NUL. Parameters come from the database and the
+// command line: their bytes reach the message whatever they are.
 std::wstring Wide(const ZelString& text) {
-  ZelBinary buffer(text.WCharBufferSize());
-  return std::wstring(text.AsWChar(buffer));
+  const char* p = text;
+  std::size_t left = std::strlen(p);
+  // Valid text, the usual case, in one call of the runtime's bulk conversion.
+  std::wstring wide(left, L'\0');
+  const std::size_t converted = std::mbstowcs(wide.data(), p, left + 1);
+  if (converted != static_cast<std::size_t>(-1)) {
+    wide.resize(converted);
+    return wide;
+  }
+  wide.clear();
+  std::mbstate_t state{};
+  while (left > 0) {
+    wchar_t wc = 0;
+    const std::size_t n = std::mbrtowc(&wc, p, left, &state);
+    if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
+      wc = static_cast<wchar_t>(kByteEscape + static_cast<unsigned char>(*p));
+      state = std::mbstate_t{};
+      ++p;
+      --left;
+    } else {
+      p += n;
+      left -= n;
+    }
+    wide.push_back(wc);
+  }
+  return wide;
+}
+
+// The inverse of Wide, shift state closed at the end.
+ZelString Text(const std::wstring& wide) {
+  std::string text(wide.size() * MB_CUR_MAX + MB_LEN_MAX, '\0');
+  if (std::none_of(wide.begin(), wide.end(), IsEscapedByte)) {
+    const std::size_t n = std::wcstombs(text.data(), wide.c_str(), text.size());
+    ZEL_ASSERT_TEXT(n != static_cast<std::size_t>(-1), "wcstombs of characters mbstowcs gave");
+    return ZelString(text.data(), static_cast<long>(n));
+  }
+  text.clear();
+  std::mbstate_t state{};
+  char buffer[MB_LEN_MAX];
+  for (const wchar_t wc : wide) {
+    if (IsEscapedByte(wc)) {
+      text.push_back(static_cast<char>(wc - kByteEscape));
+      continue;
+    }
+    const std::size_t n = std::wcrtomb(buffer, wc, &state);
+    ZEL_ASSERT_TEXT(n != static_cast<std::size_t>(-1), "wcrtomb of a character mbrtowc gave");
+    text.append(buffer, n);
+  }
+  const std::size_t n = std::wcrtomb(buffer, L'\0', &state);
+  if (n != static_cast<std::size_t>(-1) && n > 1) text.append(buffer, n - 1);
+  return ZelString(text.c_str());
 }
 
 // Replaces every placeholder of n by value; what value brings in is not searched again.
@@ -93,7 +155,7 @@ ZelString ZelMessageSource::MessageWithParms(ZelMsgNumber number, const ZelStrin
   if (text.IsNull()) return NotFoundText(number, p1, p2, p3, p4, p5, p6, p7);
 
   // Placeholders are found and filled character by character in the wide form, converted
-  // once: searching the multibyte text converts all of it again for every search.
+  // once: searching the multibyte text converted all of it again for every search.
   std::wstring wide = Wide(text);
   const ZelString* parms[kMaxParms] = {&p1, &p2, &p3, &p4, &p5, &p6, &p7};
   unsigned long highest = 0;
@@ -111,7 +173,7 @@ ZelString ZelMessageSource::MessageWithParms(ZelMsgNumber number, const ZelStrin
   for (unsigned long i = 1; i <= list.size(); ++i) {
     replaced = ReplaceAll(wide, i, Wide(list[i - 1])) || replaced;
   }
-  if (replaced) text = ZelString::FromWChar(wide.c_str());
+  if (replaced) text = Text(wide);
   if (text.Length() > kMaxTextLength) {
     ZEL_TRACE(1, 0x2, kKernel, "ZelMessageSource::MessageWithParms",
               "Message '" << text << "' is too long and will be truncated");

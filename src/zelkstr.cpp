@@ -30,17 +30,6 @@ int CharLength(const char* p) { return std::mblen(p, MB_CUR_MAX); }
 // Resets the shift state; true when the code page has one at all.
 bool ResetShiftState() { return std::mblen(nullptr, 0) != 0; }
 
-// The multibyte form of wide into out; false when a character has none in this code page.
-bool ToMultiByte(const wchar_t* wide, ZelString& out) {
-  // Sized by a first pass: a character's byte length is known only to the conversion.
-  const std::size_t bytes = std::wcstombs(nullptr, wide, 0);
-  if (bytes == static_cast<std::size_t>(-1)) return false;
-  out = ZelString(static_cast<unsigned long>(bytes));
-  std::wcstombs(out.MutableData(), wide, bytes + 1);
-  out.SetLength(static_cast<unsigned long>(bytes));
-  return true;
-}
-
 }  // namespace
 
 // ---- construction -------------------------------------------------------
@@ -186,15 +175,6 @@ const wchar_t* ZelString::AsWChar(ZelBinary& wcBuffer) const {
                     "mbstowcs: input string contains an invalid multibyte character");
   }
   return pw;
-}
-
-ZelString ZelString::FromWChar(const wchar_t* wide) {
-  ZEL_REQUIRE(wide != 0);
-  ZelString text;
-  if (!ToMultiByte(wide, text))
-    RaiseConversion(ZEL_ORIGIN("ZelString::FromWChar"),
-                    "wcstombs: a character has no multibyte form in this code page");
-  return text;
 }
 
 // ---- substrings and search ----------------------------------------------
@@ -398,10 +378,13 @@ ZelString& ZelString::ChangeCase(bool upper) {
     wc = static_cast<wchar_t>(upper ? std::towupper(static_cast<wint_t>(wc))
                                     : std::towlower(static_cast<wint_t>(wc)));
   }
-  // A character whose other case this code page cannot hold leaves the text as it was.
-  ZelString result;
-  if (ToMultiByte(wide.data(), result)) *this = result;
-  return *this;
+  // A case mapping may change a character's byte length: size the result by it.
+  const std::size_t bytes = std::wcstombs(nullptr, wide.data(), 0);
+  if (bytes == static_cast<std::size_t>(-1)) return *this;
+  ZelString result(static_cast<unsigned long>(bytes));
+  std::wcstombs(result.MutableData(), wide.data(), bytes + 1);
+  result.SetLength(static_cast<unsigned long>(bytes));
+  return *this = result;
 }
 
 ZelString& ZelString::MakeLower() { return ChangeCase(false); }

@@ -51,9 +51,6 @@ class ZelString : public ZelBinary {
   static wchar_t ToWChar(const char* p);         // mbtowc
   // Converts the whole text into wcBuffer (Length() == WCharBufferSize()).
   const wchar_t* AsWChar(ZelBinary& wcBuffer) const;
-  // The multibyte text of a wide one; raises the conversion failure for a character the
-  // code page cannot hold.
-  static ZelString FromWChar(const wchar_t* wide);
 
   ZelString SubString(unsigned long start, unsigned long count = npos) const;      // bytes
   ZelString SubStringChar(unsigned long start, unsigned long count = npos) const;  // characters
