@@ -11,6 +11,7 @@
 
 #include "zelocierr.hpp"
 #include "zelocifmt.hpp"
+#include "zelocitx.hpp"
 
 namespace zeloci {
 
@@ -136,10 +137,21 @@ bool IsDatabase(const std::string& dir) {
   return !dir.empty() && std::filesystem::is_regular_file(std::filesystem::path(dir) / kCatalogFile, ec);
 }
 
+void UseWriteAheadLog(sqlite3* db, const std::string& schema, bool sync) {
+  // Leaving the older layout needs the file to itself: try once, without waiting.
+  sqlite3_busy_timeout(db, 0);
+  sqlite3_exec(db, ("PRAGMA " + schema + ".journal_mode = WAL").c_str(), nullptr, nullptr, nullptr);
+  sqlite3_busy_timeout(db, Transaction::LockWaitMs());
+  // A log grown by a large transaction is cut back once it has been copied into the file.
+  ExecInternal(db, "PRAGMA " + schema + ".journal_size_limit = 67108864");
+  if (!sync) ExecInternal(db, "PRAGMA " + schema + ".synchronous = OFF");
+}
+
 void CreateSchemaFile(const std::string& dir, int64_t userId) {
   sqlite3* schema = nullptr;
   std::string file = (std::filesystem::path(dir) / Catalog::SchemaFile(userId)).string();
   int rc = sqlite3_open_v2(file.c_str(), &schema, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(schema, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_exec(schema, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
   std::string msg = schema ? sqlite3_errmsg(schema) : "out of memory";
   sqlite3_close(schema);
@@ -160,6 +172,7 @@ void CreateDatabase(const std::string& dir, const std::string& sysPassword, cons
     throw Ora(1501);
   }
   try {
+    ExecInternal(db, "PRAGMA journal_mode = WAL");
     ExecInternal(db, "BEGIN IMMEDIATE");
     char* err = nullptr;
     if (sqlite3_exec(db, kCatalogSchema, nullptr, nullptr, &err) != SQLITE_OK) {

@@ -26,6 +26,12 @@ bool IsDatabase(const std::string& dir);
 // Creates the empty schema file of a new user. Throws OraError 1115.
 void CreateSchemaFile(const std::string& dir, int64_t userId);
 
+// Puts one database file of a connection (main or an attached schema) into the
+// write-ahead log, so that readers and the one writer never wait for each other, and
+// sets how its commits reach the disk. A file another process holds in the older
+// rollback-journal layout stays in it until it is free.
+void UseWriteAheadLog(sqlite3* db, const std::string& schema, bool sync);  // schema: main or quoted
+
 // PBKDF2 rounds of the password hashes of a database: the default, and the least accepted.
 inline constexpr int kDefaultHashRounds = 20000;
 inline constexpr int kMinHashRounds = 1000;

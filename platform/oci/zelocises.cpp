@@ -64,7 +64,7 @@ std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string
   const std::string user = Upper(userIn);
   Catalog cat(s->_db);
   s->_sync = cat.Sync();
-  if (!s->_sync) ExecInternal(s->_db, "PRAGMA main.synchronous = OFF");
+  UseWriteAheadLog(s->_db, "main", s->_sync);
   if (!cat.CheckPassword(user, password)) throw Ora(1017);
   s->_user = *cat.FindUser(user);
   if (sysdba && !s->_user.sysdba) throw Ora(1031);
@@ -99,7 +99,7 @@ void Session::AttachSchema(const UserRecord& user) {
   bool guard = _userSql;
   _userSql = false;
   ExecInternal(_db, "ATTACH DATABASE ?1 AS " + Quote(user.name), {file});
-  if (!_sync) ExecInternal(_db, "PRAGMA " + Quote(user.name) + ".synchronous = OFF");
+  UseWriteAheadLog(_db, Quote(user.name), _sync);
   _userSql = guard;
   _attached.push_back(user.name);
 }
@@ -301,9 +301,9 @@ Result Session::Execute(const std::string& sql) {
     tr.Expect(i, "IN", 905);
     while (tokens[i].isWord() && !tokens[i].is("MODE")) ++i;
     tr.Expect(i, "MODE", 905);
-    tr.Accept(i, "NOWAIT");
+    const bool nowait = tr.Accept(i, "NOWAIT");
     finish(i);
-    _tx.Begin();
+    _tx.Begin(nowait ? 0 : -1);
   } else if (first.is("CREATE") || first.is("ALTER") || first.is("DROP") || first.is("GRANT") ||
              first.is("TRUNCATE")) {
     result.stmtType = first.is("CREATE") ? kCreate : first.is("DROP") ? kDrop : kAlter;
