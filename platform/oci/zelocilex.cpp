@@ -114,4 +114,22 @@ std::vector<Token> Lex(const std::string& text) {
   return out;
 }
 
+size_t ScanTopLevel(const std::vector<Token>& tokens, size_t from, size_t end,
+                    const std::function<bool(size_t)>& stop) {
+  int depth = 0;
+  size_t k = from;
+  for (; k < end && k < tokens.size() && tokens[k].kind != Tok::End; ++k) {
+    const Token& t = tokens[k];
+    if (t.is("(")) {
+      ++depth;
+    } else if (t.is(")")) {
+      if (depth == 0) break;
+      --depth;
+    } else if (depth == 0 && stop(k)) {
+      break;
+    }
+  }
+  return k;
+}
+
 }  // namespace zeloci

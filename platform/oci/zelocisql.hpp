@@ -5,6 +5,7 @@
 #define ZELOCISQL_HPP
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -31,6 +32,12 @@ std::string Quote(const std::string& name);
 // A name as a token gives it: unquoted words upper-cased, quoted ones as written.
 std::string NameOf(const Token& t);
 
+// True for a word that is never a name in an expression.
+bool IsKeyword(const Token& t);
+
+// The parts with sep between them.
+std::string JoinList(const std::vector<std::string>& parts, const std::string& sep);
+
 class Translator {
  public:
   Translator(const std::vector<Token>& tokens, const NameContext& ctx) : _t(tokens), _ctx(ctx) {}
@@ -53,13 +60,38 @@ class Translator {
   const std::string& targetTable() const { return _targetTable; }
 
   // Token helpers shared with the DDL translation.
+  const std::vector<Token>& tokens() const { return _t; }
   const Token& At(size_t i) const { return _t[i < _t.size() ? i : _t.size() - 1]; }
   void Expect(size_t& i, const char* word, int error) const;
   bool Accept(size_t& i, const char* word) const;
   std::string Name(size_t& i) const;  // one identifier; throws 904/936
 
  private:
+  // One table or subquery of a FROM clause and how it joins those before it.
+  struct FromItem {
+    std::string text, alias, join, on;
+  };
+  // A WHERE clause: its plain conditions, and its (+) conditions by the alias they outer-join.
+  struct Where {
+    std::vector<std::string> plain;
+    std::map<std::string, std::vector<std::string>> outerConds;
+    std::map<std::string, std::set<std::string>> outerRefs;  // outer alias -> aliases it needs
+    std::vector<std::string> outerOrder;                       // outer aliases as first named
+  };
+
+  // The query clauses (zelociqry.cpp).
   std::string Select(size_t& i);
+  std::string SelectList(size_t& i);
+  std::vector<FromItem> FromClause(size_t& i, bool& ansi);
+  FromItem FromEntry(size_t& i);
+  Where WhereClause(size_t& i, bool ansi);
+  void Conjunct(size_t from, size_t to, bool ansi, Where& where);
+  // The FROM clause with each (+) table moved into a LEFT JOIN once the tables its conditions name are placed.
+  std::string JoinedFrom(const std::vector<FromItem>& from, Where& where) const;
+  std::string GroupBy(size_t& i);
+
+  // Where an expression stops: at clause words and ',' (kTop), only at ')' (kParen), at ',' (kArg).
+  enum Mode { kTop, kParen, kArg };
   std::string ExprRange(size_t& i, size_t end, std::string* outerAlias, int mode);
   std::string Chain(size_t& i, size_t end, std::string* outerAlias);
   std::string CallArgs(size_t& i, size_t end, const std::string& firstArg);

@@ -1,0 +1,297 @@
+// zelociqry: the clauses of a query: the select list and its headings, FROM and
+// its joins, WHERE split into conditions, (+) outer joins placed, GROUP BY.
+#include <algorithm>
+#include <cctype>
+
+#include "zelocierr.hpp"
+#include "zelocisql.hpp"
+
+namespace zeloci {
+
+namespace {
+
+// Words that end a WHERE clause outside parentheses.
+const std::set<std::string> kWhereEnds = {"GROUP", "HAVING", "ORDER", "UNION", "MINUS",
+                                          "INTERSECT", "CONNECT", "START", "FOR"};
+
+}  // namespace
+
+std::string Translator::Heading(size_t from, size_t to) const {
+  // A column, owner.table.column or * keeps the engine's name: the column's own.
+  bool chain = true;
+  for (size_t k = from; k < to; ++k) {
+    const bool nameSlot = (k - from) % 2 == 0;
+    if (nameSlot ? !(At(k).isName() || At(k).is("*")) || IsKeyword(At(k)) : !At(k).is(".")) chain = false;
+  }
+  if (to - from == 1 && (At(from).is("SYSDATE") || At(from).is("USER"))) chain = false;
+  if (chain && (to - from) % 2 == 1) return {};
+  std::string heading;
+  for (size_t k = from; k < to; ++k) {
+    const Token& t = At(k);
+    if (t.kind == Tok::Quoted) {
+      heading += "\"\"" + t.up + "\"\"";  // doubled: the heading is itself a quoted name
+    } else if (t.kind == Tok::String) {
+      // Oracle upper-cases the whole text, literals included.
+      std::string literal = "'";
+      for (char c : t.up) {
+        literal += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (c == '\'') literal += '\'';
+      }
+      heading += literal + "'";
+    } else {
+      heading += t.up;
+    }
+  }
+  return heading;
+}
+
+std::string Translator::Query(size_t& i) {
+  auto member = [&](size_t& k) {
+    if (At(k).is("(")) {
+      ++k;
+      std::string q = Query(k);
+      Expect(k, ")", 907);
+      return q;
+    }
+    if (At(k).is("WITH")) throw Ora(3001);
+    return Select(k);
+  };
+  std::string out = member(i);
+  while (true) {
+    if (Accept(i, "UNION")) {
+      out += Accept(i, "ALL") ? " UNION ALL " : " UNION ";
+    } else if (Accept(i, "MINUS")) {
+      out += " EXCEPT ";
+    } else if (Accept(i, "INTERSECT")) {
+      out += " INTERSECT ";
+    } else {
+      break;
+    }
+    out += member(i);
+  }
+  if (Accept(i, "ORDER")) {
+    Expect(i, "BY", 924);
+    std::vector<std::string> keys;
+    do {
+      std::string key = Expr(i);
+      if (Accept(i, "ASC")) key += " ASC";
+      else if (Accept(i, "DESC")) key += " DESC";
+      if (Accept(i, "NULLS")) {
+        if (Accept(i, "FIRST")) key += " NULLS FIRST";
+        else if (Accept(i, "LAST")) key += " NULLS LAST";
+        else throw Ora(933);
+      }
+      keys.push_back(key);
+    } while (Accept(i, ","));
+    out += " ORDER BY " + JoinList(keys, ", ");
+  }
+  if (Accept(i, "FOR")) {
+    Expect(i, "UPDATE", 933);
+    _forUpdate = true;
+    if (Accept(i, "OF")) {
+      do {
+        size_t k = i;
+        std::string o, n;
+        ObjectName(k, o, n);
+        if (At(k).is(".")) {
+          ++k;
+          Name(k);
+        }
+        i = k;
+      } while (Accept(i, ","));
+    }
+    if (Accept(i, "WAIT")) {
+      if (At(i).kind != Tok::Number) throw Ora(933);
+      ++i;
+    } else {
+      Accept(i, "NOWAIT");
+    }
+  }
+  return out;
+}
+
+std::string Translator::Select(size_t& i) {
+  Expect(i, "SELECT", 928);
+  std::string out = "SELECT ";
+  if (Accept(i, "DISTINCT") || Accept(i, "UNIQUE")) out += "DISTINCT ";
+  else Accept(i, "ALL");
+  out += SelectList(i);
+  if (!At(i).is("FROM")) throw Ora(923);
+  ++i;
+  bool ansi = false;
+  const std::vector<FromItem> from = FromClause(i, ansi);
+  Where where = WhereClause(i, ansi);
+  out += " FROM " + JoinedFrom(from, where);
+  if (!where.plain.empty()) out += " WHERE " + JoinList(where.plain, " AND ");
+  return out + GroupBy(i);
+}
+
+std::string Translator::SelectList(size_t& i) {
+  std::vector<std::string> items;
+  do {
+    const size_t from = i;
+    std::string item = Expr(i);
+    if (Accept(i, "AS")) {
+      // After AS any word is an alias, END included.
+      if (!At(i).isName()) throw Ora(923);
+      item += " AS " + Quote(NameOf(At(i++)));
+    } else if (At(i).isName() && !IsKeyword(At(i))) {
+      item += " AS " + Quote(Name(i));
+    } else if (std::string heading = Heading(from, i); !heading.empty()) {
+      item += " AS \"" + heading + "\"";
+    }
+    items.push_back(item);
+  } while (Accept(i, ","));
+  return JoinList(items, ", ");
+}
+
+Translator::FromItem Translator::FromEntry(size_t& i) {
+  FromItem item;
+  if (At(i).is("(")) {
+    ++i;
+    item.text = "(" + Query(i) + ")";
+    Expect(i, ")", 907);
+  } else {
+    std::string owner, name;
+    ObjectName(i, owner, name);
+    item.text = TableRef(owner, name);
+    item.alias = name;
+  }
+  if (At(i).isName() && !IsKeyword(At(i))) {
+    item.alias = Name(i);
+    item.text += " " + Quote(item.alias);
+  }
+  return item;
+}
+
+std::vector<Translator::FromItem> Translator::FromClause(size_t& i, bool& ansi) {
+  std::vector<FromItem> from{FromEntry(i)};
+  while (true) {
+    std::string join;
+    if (Accept(i, ",")) {
+      join = ",";
+    } else {
+      std::string kind;
+      if (Accept(i, "INNER")) kind = "INNER ";
+      else if (Accept(i, "LEFT")) kind = "LEFT ";
+      else if (Accept(i, "RIGHT")) kind = "RIGHT ";
+      else if (Accept(i, "FULL")) kind = "FULL ";
+      else if (Accept(i, "CROSS")) kind = "CROSS ";
+      if (!kind.empty() && kind != "INNER " && kind != "CROSS ") {
+        if (Accept(i, "OUTER")) kind += "OUTER ";
+      }
+      if (kind.empty() && !At(i).is("JOIN")) break;
+      Expect(i, "JOIN", 905);
+      join = kind + "JOIN";
+      ansi = true;
+    }
+    FromItem item = FromEntry(i);
+    item.join = join;
+    if (join != "," && Accept(i, "ON")) {
+      item.on = " ON " + Expr(i);
+    } else if (join != "," && Accept(i, "USING")) {
+      Expect(i, "(", 906);
+      std::vector<std::string> cols;
+      do cols.push_back(Quote(Name(i)));
+      while (Accept(i, ","));
+      Expect(i, ")", 907);
+      item.on = " USING (" + JoinList(cols, ", ") + ")";
+    }
+    from.push_back(item);
+  }
+  return from;
+}
+
+Translator::Where Translator::WhereClause(size_t& i, bool ansi) {
+  Where where;
+  if (!Accept(i, "WHERE")) return where;
+  const size_t end = ScanTopLevel(_t, i, _t.size(), [&](size_t k) {
+    return At(k).is(";") || (At(k).kind == Tok::Word && kWhereEnds.count(At(k).up) != 0);
+  });
+  // Top-level conjuncts, so that (+) conditions can move into their joins.
+  size_t begin = i;
+  bool between = false;
+  ScanTopLevel(_t, i, end, [&](size_t k) {
+    if (At(k).is("BETWEEN")) {
+      between = true;
+    } else if (At(k).is("AND")) {
+      if (between) {
+        between = false;
+      } else {
+        Conjunct(begin, k, ansi, where);
+        begin = k + 1;
+      }
+    }
+    return false;
+  });
+  Conjunct(begin, end, ansi, where);
+  i = end;
+  return where;
+}
+
+void Translator::Conjunct(size_t from, size_t to, bool ansi, Where& where) {
+  std::string alias;
+  size_t k = from;
+  std::string cond = ExprRange(k, to, &alias, kTop);
+  if (k != to || cond.empty()) throw Ora(k < to ? 933 : 936);
+  if (alias.empty()) {
+    where.plain.push_back(cond);
+    return;
+  }
+  if (ansi) throw Ora(25156);
+  if (ScanTopLevel(_t, from, to, [&](size_t m) { return At(m).is("OR") || At(m).is("IN"); }) < to) throw Ora(1719);
+  if (where.outerConds.find(alias) == where.outerConds.end()) where.outerOrder.push_back(alias);
+  where.outerConds[alias].push_back(cond);
+  for (size_t m = from; m + 1 < to; ++m)
+    if (At(m).isName() && At(m + 1).is(".") && NameOf(At(m)) != alias) where.outerRefs[alias].insert(NameOf(At(m)));
+}
+
+std::string Translator::JoinedFrom(const std::vector<FromItem>& from, Where& where) const {
+  if (where.outerConds.empty()) {
+    std::string out = from[0].text;
+    for (size_t k = 1; k < from.size(); ++k)
+      out += (from[k].join == "," ? ", " : " " + from[k].join + " ") + from[k].text + from[k].on;
+    return out;
+  }
+  // Inner tables first, then each outer-joined table once what its conditions name is placed.
+  std::set<std::string> aliases, placed;
+  for (const FromItem& it : from) aliases.insert(it.alias);
+  for (const std::string& a : where.outerOrder)
+    if (!aliases.count(a)) throw Ora(904, Quote(a));
+  std::vector<std::string> parts;
+  for (const FromItem& it : from) {
+    if (where.outerConds.count(it.alias)) continue;
+    parts.push_back((parts.empty() ? "" : ", ") + it.text);
+    placed.insert(it.alias);
+  }
+  if (parts.empty()) throw Ora(1416);
+  std::vector<std::string> pending = where.outerOrder;
+  while (!pending.empty()) {
+    auto ready = std::find_if(pending.begin(), pending.end(), [&](const std::string& a) {
+      for (const std::string& r : where.outerRefs[a])
+        if (aliases.count(r) && !placed.count(r)) return false;
+      return true;
+    });
+    if (ready == pending.end()) throw Ora(1416);
+    const FromItem& it = *std::find_if(from.begin(), from.end(), [&](const FromItem& x) { return x.alias == *ready; });
+    parts.push_back(" LEFT JOIN " + it.text + " ON " + JoinList(where.outerConds[*ready], " AND "));
+    placed.insert(*ready);
+    pending.erase(ready);
+  }
+  return JoinList(parts, "");
+}
+
+std::string Translator::GroupBy(size_t& i) {
+  std::string out;
+  if (Accept(i, "GROUP")) {
+    Expect(i, "BY", 924);
+    std::vector<std::string> keys;
+    do keys.push_back(Expr(i));
+    while (Accept(i, ","));
+    out += " GROUP BY " + JoinList(keys, ", ");
+  }
+  if (Accept(i, "HAVING")) out += " HAVING " + Expr(i);
+  return out;
+}
+
+}  // namespace zeloci

@@ -1,0 +1,36 @@
+// zelocitbl: DDL of tables, views and indexes: CREATE TABLE (columns, constraints,
+// AS query), ALTER TABLE ADD / DROP COLUMN, CREATE VIEW, CREATE INDEX, DROP, TRUNCATE.
+#ifndef ZELOCITBL_HPP
+#define ZELOCITBL_HPP
+
+#include "zelociddl.hpp"
+
+namespace zeloci {
+
+class TableDdl : public DdlStatement {
+ public:
+  using DdlStatement::DdlStatement;
+
+  void CreateTable();
+  void CreateView(bool orReplace);
+  void CreateIndex(bool unique);
+  void AlterTable();
+  void Drop();  // TABLE, VIEW or INDEX
+  void Truncate();
+
+ private:
+  std::string ColumnDef(const std::string& owner);
+  // True when the column definition starting at token from has a DEFAULT.
+  bool HasDefault(size_t from) const;
+  std::string TableConstraint(const std::string& owner);
+  // (col [ASC|DESC], ...)
+  std::string NameList();
+  std::string OptionalTablespace();
+
+  bool _adding = false;         // ALTER TABLE ... ADD
+  bool _addsMandatory = false;  // it adds a NOT NULL column without a default
+};
+
+}  // namespace zeloci
+
+#endif
