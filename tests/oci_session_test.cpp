@@ -359,6 +359,43 @@ TEST_F(OciTest, MandatoryColumnsAddOnlyToEmptyTables) {
             (std::vector<std::vector<std::string>>{{"1", "2", "1", "x"}}));
 }
 
+// A column added to a table with rows holds its default in every row: that one value is
+// checked, the rows already there are not checked again, and every check holds afterwards.
+TEST_F(OciTest, AddedColumnChecksItsValueOnceAndStaysChecked) {
+  OciSession s;
+  ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
+  s.ExecAll({"CREATE TABLE T (A INTEGER CHECK (A > 0), D DATE)", "INSERT INTO T VALUES (1, SYSDATE)",
+             "INSERT INTO T VALUES (2, NULL)"});
+  struct Case {
+    std::string sql;
+    int code;  // 0: succeeds
+  } cases[] = {
+      {"ALTER TABLE T ADD S VARCHAR2(2) DEFAULT 'abc'", 12899},
+      {"ALTER TABLE T ADD N INTEGER DEFAULT 1 CHECK (N > 5)", 2290},
+      {"ALTER TABLE T ADD E DATE DEFAULT 'soon'", 1861},
+      {"ALTER TABLE T ADD (F INTEGER, G INTEGER DEFAULT 0 CHECK (G <> 0))", 2290},
+      {"ALTER TABLE T ADD N INTEGER DEFAULT 7 CHECK (N > 5)", 0},
+      {"ALTER TABLE T ADD (S VARCHAR2(2) DEFAULT 'ab', X VARCHAR2(9))", 0},
+      {"ALTER TABLE T ADD M INTEGER DEFAULT 3 NOT NULL", 0},
+      {"INSERT INTO T (A, N) VALUES (3, 1)", 2290},
+      {"INSERT INTO T (A) VALUES (0)", 2290},
+      {"INSERT INTO T (A, X) VALUES (4, '0123456789')", 12899},
+      {"INSERT INTO T (A, D) VALUES (5, 'today')", 1861},
+      {"INSERT INTO T (A, M) VALUES (6, NULL)", 1400},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(s.Exec(c.sql), c.code ? OCI_ERROR : OCI_SUCCESS) << c.sql << ": " << s.ErrorText();
+    if (c.code) {
+      EXPECT_EQ(s.ErrorCode(), c.code) << c.sql << ": " << s.ErrorText();
+    }
+  }
+  EXPECT_EQ(s.Query("SELECT A, N, S, X, M FROM T ORDER BY A", 5),
+            (std::vector<std::vector<std::string>>{{"1", "7", "ab", "<null>", "3"}, {"2", "7", "ab", "<null>", "3"}}));
+  EXPECT_EQ(s.Query("SELECT COUNT(*) FROM T", 1).at(0).at(0), "2");  // none of the failed columns exists
+  EXPECT_EQ(s.Exec("SELECT F FROM T"), OCI_ERROR);
+  EXPECT_EQ(s.ErrorCode(), 904);
+}
+
 TEST_F(OciTest, DdlCommitsImplicitlyDmlWaitsForCommit) {
   OciSession s;
   ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);

@@ -39,6 +39,8 @@ std::string TableDdl::ColumnDef(const std::string& owner) {
   const std::string column = Name();
   std::string def = Quote(column) + " ";
   std::vector<std::string> checks;
+  AddedColumn added;
+  added.name = column;
   auto lengthCheck = [&](int64_t n) {
     checks.push_back("ZEL_CHECK_LEN(" + Quote(column) + ", " + std::to_string(n) + ", '\"" + column + "\"')");
   };
@@ -98,7 +100,8 @@ std::string TableDdl::ColumnDef(const std::string& owner) {
         return t.is(",") || t.is("NOT") || t.is("NULL") || t.is("CONSTRAINT") || t.is("PRIMARY") || t.is("UNIQUE") ||
                t.is("CHECK") || t.is("REFERENCES");
       });
-      def += " DEFAULT (" + _tr.ExprTo(_i, end) + ")";
+      added.value = "(" + _tr.ExprTo(_i, end) + ")";
+      def += " DEFAULT " + added.value;
     } else if (Accept("CONSTRAINT")) {
       def += " CONSTRAINT " + Quote(Name());
     } else if (Accept("NOT")) {
@@ -106,7 +109,8 @@ std::string TableDdl::ColumnDef(const std::string& owner) {
       if (_adding && !HasDefault(start)) {
         // The engine adds no NOT NULL column without a default; Oracle does, to an empty table.
         _addsMandatory = true;
-        def += " CONSTRAINT \"" + std::string(kAddedNotNull) + column + "\" CHECK (" + Quote(column) + " IS NOT NULL)";
+        added.checks.push_back(Quote(column) + " IS NOT NULL");
+        def += " CONSTRAINT \"" + std::string(kAddedNotNull) + column + "\" CHECK (" + added.checks.back() + ")";
       } else {
         def += " NOT NULL";
       }
@@ -118,7 +122,8 @@ std::string TableDdl::ColumnDef(const std::string& owner) {
       def += " UNIQUE";
     } else if (Accept("CHECK")) {
       Expect("(", 906);
-      def += " CHECK (" + _tr.Expr(_i) + ")";
+      added.checks.push_back(_tr.Expr(_i));
+      def += " CHECK (" + added.checks.back() + ")";
       Expect(")", 907);
     } else if (Accept("REFERENCES")) {
       std::string o, n;
@@ -131,6 +136,10 @@ std::string TableDdl::ColumnDef(const std::string& owner) {
     }
   }
   for (const std::string& c : checks) def += " CHECK (" + c + ")";
+  if (_adding) {
+    added.checks.insert(added.checks.end(), checks.begin(), checks.end());
+    _added.push_back(std::move(added));
+  }
   return def;
 }
 
@@ -244,6 +253,26 @@ void TableDdl::CreateIndex(bool unique) {
   _s.catalog().SetSegment(owner, name, "INDEX", ts.empty() ? "USERS" : ts);
 }
 
+void TableDdl::AddColumns(const std::string& owner, const std::string& name, const std::vector<std::string>& defs) {
+  // The engine would test every check of every column on every row again; only the new
+  // column's checks on its one value can fail.
+  for (const AddedColumn& c : _added) {
+    if (c.checks.empty()) continue;
+    std::string failed;
+    for (const std::string& check : c.checks) failed += (failed.empty() ? "NOT (" : " OR NOT (") + check + ")";
+    Result probe;
+    probe.query = true;
+    _s.RunUserSql("SELECT 1 FROM (SELECT " + c.value + " AS " + Quote(c.name) + ") WHERE " + failed, &probe);
+    if (!probe.rows.empty()) throw Ora(2290);
+  }
+  struct IgnoreChecks {
+    explicit IgnoreChecks(sqlite3* db) : db(db) { ExecInternal(db, "PRAGMA ignore_check_constraints = ON"); }
+    ~IgnoreChecks() { sqlite3_exec(db, "PRAGMA ignore_check_constraints = OFF", nullptr, nullptr, nullptr); }
+    sqlite3* db;
+  } ignore(_s.db());
+  for (const std::string& d : defs) _s.RunUserSql("ALTER TABLE " + Qualified(owner, name) + " ADD COLUMN " + d, nullptr);
+}
+
 void TableDdl::AlterTable() {
   std::string owner, name;
   Target(owner, name);
@@ -259,8 +288,13 @@ void TableDdl::AlterTable() {
       defs.push_back(ColumnDef(owner));
     }
     Finish();
-    if (_addsMandatory && !_s.IsEmpty(owner, name)) throw Ora(1758);
-    for (const std::string& d : defs) _s.RunUserSql("ALTER TABLE " + Qualified(owner, name) + " ADD COLUMN " + d, nullptr);
+    const bool empty = _s.IsEmpty(owner, name);
+    if (_addsMandatory && !empty) throw Ora(1758);
+    if (empty) {
+      for (const std::string& d : defs) _s.RunUserSql("ALTER TABLE " + Qualified(owner, name) + " ADD COLUMN " + d, nullptr);
+    } else {
+      AddColumns(owner, name, defs);
+    }
     return;
   }
   if (Accept("DROP")) {
