@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -84,6 +85,32 @@ void Decode(sqlite3_context* ctx, int n, sqlite3_value** a) {
   sqlite3_result_null(ctx);
 }
 
+// The date format of argument i, parsed on its first use in a statement and kept by the
+// engine for the following rows while the argument stays the same constant.
+class FormatArg {
+ public:
+  FormatArg(sqlite3_context* ctx, sqlite3_value** a, int i) : _ctx(ctx), _i(i) {
+    _format = static_cast<const DateFormat*>(sqlite3_get_auxdata(ctx, i));
+    if (!_format) {
+      _parsed = std::make_unique<DateFormat>(IsNull(a[i]) ? std::string() : *Text(a[i]));
+      _format = _parsed.get();
+    }
+  }
+  // The engine may free what it keeps at once: hand it over only when done with it.
+  ~FormatArg() {
+    if (_parsed) sqlite3_set_auxdata(_ctx, _i, _parsed.release(), [](void* p) { delete static_cast<DateFormat*>(p); });
+  }
+  FormatArg(const FormatArg&) = delete;
+  FormatArg& operator=(const FormatArg&) = delete;
+  const DateFormat& operator*() const { return *_format; }
+
+ private:
+  sqlite3_context* _ctx;
+  int _i;
+  const DateFormat* _format = nullptr;
+  std::unique_ptr<DateFormat> _parsed;
+};
+
 void ToChar(sqlite3_context* ctx, int n, sqlite3_value** a) {
   Guard(ctx, [&] {
     if (IsNull(a[0]) || (n == 2 && IsNull(a[1]))) return sqlite3_result_null(ctx);
@@ -92,19 +119,22 @@ void ToChar(sqlite3_context* ctx, int n, sqlite3_value** a) {
       if (type == SQLITE_FLOAT) return ResultText(ctx, NumberText(sqlite3_value_double(a[0])));
       return ResultText(ctx, *Text(a[0]));
     }
-    std::string format = *Text(a[1]);
     if (type == SQLITE_TEXT) {
-      if (std::optional<DateTime> d = ParseStoredDate(*Text(a[0])))
-        return ResultText(ctx, DateToChar(*d, format));
+      if (std::optional<DateTime> d = ParseStoredDate(*Text(a[0]))) {
+        FormatArg format(ctx, a, 1);
+        return ResultText(ctx, DateToChar(*d, *format));
+      }
     }
-    ResultText(ctx, NumberToChar(Number(a[0]), format));
+    ResultText(ctx, NumberToChar(Number(a[0]), *Text(a[1])));
   });
 }
 
 void ToDateFn(sqlite3_context* ctx, int n, sqlite3_value** a) {
   Guard(ctx, [&] {
     if (IsNull(a[0]) || (n == 2 && IsNull(a[1]))) return sqlite3_result_null(ctx);
-    ResultText(ctx, StoreDate(ToDate(*Text(a[0]), n == 2 ? *Text(a[1]) : std::string())));
+    if (n == 1) return ResultText(ctx, StoreDate(ToDate(*Text(a[0]), DateFormat(""))));
+    FormatArg format(ctx, a, 1);
+    ResultText(ctx, StoreDate(ToDate(*Text(a[0]), *format)));
   });
 }
 
@@ -340,8 +370,10 @@ const Function kFunctions[] = {
     {"DECODE", -1, true, Decode},
     {"TO_CHAR", 1, true, ToChar},
     {"TO_CHAR", 2, true, ToChar},
-    {"TO_DATE", 1, false, ToDateFn},
-    {"TO_DATE", 2, false, ToDateFn},
+    // As Oracle's: the same text and format give the same date within a statement, so the
+    // engine computes a constant TO_DATE once, not once a row.
+    {"TO_DATE", 1, true, ToDateFn},
+    {"TO_DATE", 2, true, ToDateFn},
     {"TO_NUMBER", 1, true, ToNumberFn},
     {"SUBSTR", 2, true, Substr},
     {"SUBSTR", 3, true, Substr},
