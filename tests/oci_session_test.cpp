@@ -396,6 +396,48 @@ TEST_F(OciTest, AddedColumnChecksItsValueOnceAndStaysChecked) {
   EXPECT_EQ(s.ErrorCode(), 904);
 }
 
+// A view's correlated NOT EXISTS gets an index on the columns it ties to the outer row, so a
+// scan of the view is not quadratic in the table; a subquery tied by nothing gets none.
+TEST_F(OciTest, ViewsWithCorrelatedSubqueriesGetTheirIndex) {
+  OciSession s;
+  ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
+  s.ExecAll({"CREATE TABLE EV (OBJ VARCHAR2(10), CREATED DATE, STATE INTEGER)",
+             "INSERT INTO EV VALUES ('a', TO_DATE('2003-06-02 10:00:00', 'YYYY-MM-DD HH24:MI:SS'), 1)",
+             "INSERT INTO EV VALUES ('a', TO_DATE('2003-06-02 10:00:05', 'YYYY-MM-DD HH24:MI:SS'), 2)",
+             "INSERT INTO EV VALUES ('a', TO_DATE('2003-06-02 10:00:09', 'YYYY-MM-DD HH24:MI:SS'), NULL)",
+             "INSERT INTO EV VALUES ('b', TO_DATE('2003-06-02 10:00:01', 'YYYY-MM-DD HH24:MI:SS'), 1)",
+             "CREATE VIEW LAST_EV AS (SELECT OBJ, CREATED FROM RT.EV A1 WHERE NOT EXISTS (SELECT CREATED FROM"
+             " RT.EV A2 WHERE A1.OBJ = A2.OBJ AND A1.CREATED < A2.CREATED AND A2.STATE IS NOT NULL))",
+             "CREATE VIEW ANY_EV AS (SELECT OBJ FROM EV A1 WHERE EXISTS (SELECT 1 FROM EV A2 WHERE A2.STATE = 2))"});
+  EXPECT_EQ(s.Query("SELECT OBJ, TO_CHAR(CREATED, 'HH24:MI:SS') FROM LAST_EV ORDER BY OBJ, CREATED", 2),
+            (std::vector<std::vector<std::string>>{{"a", "10:00:05"}, {"a", "10:00:09"}, {"b", "10:00:01"}}));
+  EXPECT_EQ(s.Query("SELECT COUNT(*) FROM ANY_EV", 1).at(0).at(0), "4");
+  s.Disconnect();
+
+  // The schema file's views name RT's tables as RT.EV: it is read attached under that name.
+  sqlite3* schema = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((std::filesystem::path(db) / "catalog.db").c_str(), &schema, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(schema,
+                         ("ATTACH '" + db + "/schema_' || (SELECT id FROM zel_users WHERE name = 'RT') || '.db' AS RT").c_str(),
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_stmt* q = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(schema,
+                               "SELECT i.name, group_concat(c.name, ',') FROM RT.sqlite_schema i,"
+                               " pragma_index_info(i.name, 'RT') c WHERE i.type = 'index' AND i.tbl_name = 'EV'"
+                               " GROUP BY i.name",
+                               -1, &q, nullptr),
+            SQLITE_OK) << sqlite3_errmsg(schema);
+  std::vector<std::string> indexes;
+  while (sqlite3_step(q) == SQLITE_ROW)
+    indexes.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))).substr(0, 7) + " " +
+                      reinterpret_cast<const char*>(sqlite3_column_text(q, 1)));
+  sqlite3_finalize(q);
+  sqlite3_close(schema);
+  EXPECT_EQ(indexes, std::vector<std::string>{"zel_ix_ OBJ,CREATED"});
+}
+
 TEST_F(OciTest, DdlCommitsImplicitlyDmlWaitsForCommit) {
   OciSession s;
   ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdint>
 
+#include "zelociidx.hpp"
+
 namespace zeloci {
 
 std::string TableDdl::NameList() {
@@ -204,6 +206,7 @@ void TableDdl::CreateView(bool orReplace) {
   std::string cols;
   if (At(_i).is("(")) cols = " " + NameList();
   Expect("AS", 905);
+  const size_t queryFrom = _i;
   std::string query;
   if (At(_i).is("(")) {
     ++_i;
@@ -228,6 +231,26 @@ void TableDdl::CreateView(bool orReplace) {
   Result probe;
   probe.query = true;
   _s.RunUserSql("SELECT * FROM " + Qualified(owner, name) + " LIMIT 0", &probe);
+  KeepViewIndexes(queryFrom, _i);
+}
+
+void TableDdl::KeepViewIndexes(size_t from, size_t to) {
+  for (CorrelatedIndex index : CorrelatedIndexes(_tr.tokens(), from, to)) {
+    if (index.owner.empty()) index.owner = _s.schema();
+    if (!_s.ObjectExists(index.owner, index.table, "table")) continue;
+    std::string columns;
+    bool known = true;
+    for (const std::string& c : index.columns) {
+      known = known && sqlite3_table_column_metadata(_s.db(), index.owner.c_str(), index.table.c_str(), c.c_str(),
+                                                     nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
+      columns += (columns.empty() ? "" : ", ") + Quote(c);
+    }
+    // A name that is no column of the table belongs to the outer query: nothing to index.
+    if (!known) continue;
+    _s.RunUserSql("CREATE INDEX IF NOT EXISTS " + Qualified(index.owner, index.Name()) + " ON " + Quote(index.table) +
+                      " (" + columns + ")",
+                  nullptr);
+  }
 }
 
 void TableDdl::CreateIndex(bool unique) {
