@@ -11,6 +11,7 @@
 // and 1,000,000 audit-trail rows (migrated once by the current build and kept).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -66,6 +67,15 @@ void ToRollbackJournal(const fs::path& db) {
   }
 }
 
+// CPU seconds (user and system) of the child processes waited for so far: on a machine
+// shared with others, steadier than the wall time.
+double ChildCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 // Runs bin/zelzm340 -d -c on the database copy; returns its result and the seconds it took.
 ZelProcessResult Migrate(const std::string& bin, const fs::path& copy, double& seconds) {
   const fs::path work = copy.parent_path();
@@ -94,18 +104,22 @@ void Migration(benchmark::State& state, const std::string& bin) {
   const fs::path& sample = Sample(state.range(0));
   const fs::path copy = BenchDir() / "run" / "rt";
   fs::create_directories(copy.parent_path());
+  double cpu = 0;
   for (auto _ : state) {
     fs::remove_all(copy);
     fs::copy(sample, copy, fs::copy_options::recursive);
     if (bin != ZEL_BIN_DIR) ToRollbackJournal(copy);
     double seconds = 0;
+    const double cpuBefore = ChildCpuSeconds();
     const ZelProcessResult r = Migrate(bin, copy, seconds);
+    cpu += ChildCpuSeconds() - cpuBefore;
     if (r.exitCode != 0) {
       state.SkipWithError(("zelzm340 failed: " + r.err).c_str());
       break;
     }
     state.SetIterationTime(seconds);
   }
+  state.counters["zelzm340_cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 
 void FullMigrationFrom330(benchmark::State& state) { Migration(state, ZEL_BIN_DIR); }
@@ -118,6 +132,7 @@ void FullMigrationFrom330Baseline(benchmark::State& state) {
 // mksample.sh --level 330 --rows N into a fresh directory.
 void MakeSample(benchmark::State& state, const std::string& bin) {
   const fs::path dir = BenchDir() / "mksample-run";
+  const double cpuBefore = ChildCpuSeconds();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const ZelProcessResult r = zeltest::MakeSample(dir, "330", state.range(0), {"--bin", bin});
@@ -128,6 +143,7 @@ void MakeSample(benchmark::State& state, const std::string& bin) {
     }
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
   }
+  state.counters["cpu_s"] = benchmark::Counter(ChildCpuSeconds() - cpuBefore, benchmark::Counter::kAvgIterations);
   fs::remove_all(dir);
 }
 

@@ -115,6 +115,9 @@ TEST_F(OciProcessTest, NowaitFailsAtOnceWhileAnotherSessionWrites) {
   ZelProcessResult r = Run({"LOCK TABLE RT.ACTIVITY_TEMPL IN EXCLUSIVE MODE NOWAIT", "?SELECT DONE_BY_SHORTCUT FROM RT.ACTIVITY_TEMPL"},
                            {{"ZEL_DB_LOCK_WAIT_MS", "600000"}});
   EXPECT_EQ(r.out, "54\n0 1\n");  // reading goes on
+  r = Run({"SELECT NAME FROM RT.ACTIVITY_TEMPL FOR UPDATE NOWAIT", "SELECT NAME FROM RT.ACTIVITY_TEMPL FOR UPDATE WAIT 0"},
+          {{"ZEL_DB_LOCK_WAIT_MS", "600000"}});
+  EXPECT_EQ(r.out, "54\n54\n");
   ASSERT_EQ(holder.Commit(), OCI_SUCCESS);
   r = Run({"LOCK TABLE RT.ACTIVITY_TEMPL IN EXCLUSIVE MODE NOWAIT", kUpdate, "COMMIT"});
   EXPECT_EQ(r.out, "0\n0\n0\n");

@@ -438,6 +438,29 @@ TEST_F(OciTest, ViewsWithCorrelatedSubqueriesGetTheirIndex) {
   EXPECT_EQ(indexes, std::vector<std::string>{"zel_ix_ OBJ,CREATED"});
 }
 
+// An outer join whose optional table another condition compares by = keeps only matched
+// rows, as in Oracle; a condition that NULL passes keeps the outer join.
+TEST_F(OciTest, OuterJoinsThatTheWhereClauseMakesInner) {
+  OciSession s;
+  ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
+  s.ExecAll({"CREATE TABLE JA (K INTEGER)", "CREATE TABLE JB (K INTEGER, V VARCHAR2(5))", "CREATE TABLE JC (K INTEGER)",
+             "INSERT INTO JA VALUES (1)", "INSERT INTO JA VALUES (2)", "INSERT INTO JA VALUES (3)",
+             "INSERT INTO JB VALUES (1, 'b1')", "INSERT INTO JB VALUES (2, 'b2')", "INSERT INTO JC VALUES (2)",
+             "INSERT INTO JC VALUES (3)"});
+  struct Case {
+    std::string sql;
+    std::vector<std::vector<std::string>> rows;
+  } cases[] = {
+      {"SELECT JA.K, JB.V FROM JA, JB WHERE JA.K = JB.K(+) ORDER BY JA.K", {{"1", "b1"}, {"2", "b2"}, {"3", "<null>"}}},
+      {"SELECT JA.K, JB.V FROM JA, JB, JC WHERE JA.K = JB.K(+) AND JC.K = JB.K ORDER BY JA.K", {{"2", "b2"}}},
+      {"SELECT JA.K, JB.V FROM JC, JA, JB WHERE JC.K = JB.K AND JB.K(+) = JA.K ORDER BY JA.K", {{"2", "b2"}}},
+      {"SELECT JA.K, JB.V FROM JA, JB WHERE JA.K = JB.K(+) AND JB.V IS NULL", {{"3", "<null>"}}},
+      {"SELECT JA.K, JC.K FROM JA, JB, JC WHERE JA.K = JB.K(+) AND JC.K = JA.K ORDER BY JA.K",
+       {{"2", "2"}, {"3", "3"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(s.Query(c.sql, 2), c.rows) << c.sql;
+}
+
 TEST_F(OciTest, DdlCommitsImplicitlyDmlWaitsForCommit) {
   OciSession s;
   ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
@@ -494,6 +517,15 @@ TEST_F(OciTest, PasswordHashesTakeTheRoundsOfTheirDatabase) {
   EXPECT_EQ(rounds(db), (std::vector<std::string>{"NEWBIE=1000", "RT=1000", "SYS=1000"}));
   OciSession again;
   EXPECT_EQ(again.Connect(db, "RT", "rtpw2"), 0) << again.ErrorText();
+  // The SYSDBA session after it takes the password this process verified already; the
+  // password that was changed opens nothing, however recently it was verified.
+  EXPECT_EQ(again.BeginSysdba(), OCI_SUCCESS) << again.ErrorText();
+  OciSession old;
+  EXPECT_EQ(old.Connect(db, "RT", "rtpw"), 11);
+  EXPECT_EQ(old.ErrorCode(), 1017);
+  OciSession wrong;
+  EXPECT_EQ(wrong.Connect(db, "RT", "rtpw2x"), 11);
+  EXPECT_EQ(wrong.ErrorCode(), 1017);
 }
 
 TEST_F(OciTest, TablespaceStatementsTouchNoFiles) {

@@ -3,11 +3,14 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <mutex>
 
 #include "zelocierr.hpp"
 #include "zelocifmt.hpp"
@@ -49,6 +52,46 @@ std::string NewSalt() {
   if (RAND_bytes(salt, kSaltBytes) != 1) throw Ora(600, "random");
   return std::string(reinterpret_cast<char*>(salt), kSaltBytes);
 }
+
+// The passwords this process has verified, so that a second logon with the same one (the
+// database layer begins its SYSDBA session right after the ordinary one) does not pay the
+// full hash again. Kept per stored hash: a keyed digest (HMAC-SHA256 under a random key of
+// the process) of the password, never the password itself.
+class VerifiedPasswords {
+ public:
+  static VerifiedPasswords& Instance() {
+    static VerifiedPasswords instance;
+    return instance;
+  }
+  bool Known(const std::string& storedHash, const std::string& password) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto it = _digests.find(storedHash);
+    if (it == _digests.end()) return false;
+    const std::string digest = Digest(password);
+    return CRYPTO_memcmp(digest.data(), it->second.data(), digest.size()) == 0;
+  }
+  void Remember(const std::string& storedHash, const std::string& password) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _digests[storedHash] = Digest(password);
+  }
+
+ private:
+  VerifiedPasswords() {
+    if (RAND_bytes(_key, sizeof _key) != 1) throw Ora(600, "random");
+  }
+  std::string Digest(const std::string& password) const {
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), _key, sizeof _key, reinterpret_cast<const unsigned char*>(password.data()), password.size(),
+              out, &length))
+      throw Ora(600, "hmac");
+    return std::string(reinterpret_cast<char*>(out), length);
+  }
+
+  unsigned char _key[32];
+  std::mutex _mutex;
+  std::map<std::string, std::string> _digests;
+};
 
 // A prepared statement that is finalised on every path.
 class Stmt {
@@ -224,8 +267,11 @@ bool Catalog::CheckPassword(const std::string& user, const std::string& password
     hash = s.Text(1);
     iterations = static_cast<int>(s.Int(2));
   }
+  if (known && VerifiedPasswords::Instance().Known(hash, password)) return true;
   std::string actual = Hash(password, salt, iterations);
-  return known && actual.size() == hash.size() && CRYPTO_memcmp(actual.data(), hash.data(), hash.size()) == 0;
+  const bool match = known && actual.size() == hash.size() && CRYPTO_memcmp(actual.data(), hash.data(), hash.size()) == 0;
+  if (match) VerifiedPasswords::Instance().Remember(hash, password);
+  return match;
 }
 
 int Catalog::HashRounds() {
@@ -277,10 +323,12 @@ void Catalog::AddTablespace(const std::string& name, const std::string& fileName
   AddDataFile(name, fileName, bytes, autoextend);
 }
 
-bool Catalog::TablespaceHasSegments(const std::string& name) {
-  Stmt s(_db, "SELECT 1 FROM main.zel_segments WHERE tablespace = ?1");
-  s.Bind(1, name);
-  return s.Step();
+std::vector<std::pair<std::string, std::string>> Catalog::Segments(const std::string& tablespace) {
+  Stmt s(_db, "SELECT owner, name FROM main.zel_segments WHERE tablespace = ?1");
+  s.Bind(1, tablespace);
+  std::vector<std::pair<std::string, std::string>> out;
+  while (s.Step()) out.emplace_back(s.Text(0), s.Text(1));
+  return out;
 }
 
 void Catalog::AddDataFile(const std::string& name, const std::string& fileName, int64_t bytes, bool autoextend) {

@@ -74,7 +74,9 @@ class Catalog {
   void AddTablespace(const std::string& name, const std::string& fileName, int64_t bytes, bool autoextend);
   void AddDataFile(const std::string& tablespace, const std::string& fileName, int64_t bytes, bool autoextend);
   void DropTablespace(const std::string& name);
-  bool TablespaceHasSegments(const std::string& name);
+  // The objects (owner, name) recorded in the tablespace. A record may outlive its object
+  // (catalog and schema files commit one after the other): ask the schema whether it exists.
+  std::vector<std::pair<std::string, std::string>> Segments(const std::string& tablespace);
   void SetSegment(const std::string& owner, const std::string& name, const std::string& kind,
                   const std::string& tablespace);
   void DropSegment(const std::string& owner, const std::string& name);

@@ -2,6 +2,7 @@
 // its joins, WHERE split into conditions, (+) outer joins placed, GROUP BY.
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "zelocierr.hpp"
 #include "zelocisql.hpp"
@@ -102,9 +103,10 @@ std::string Translator::Query(size_t& i) {
     }
     if (Accept(i, "WAIT")) {
       if (At(i).kind != Tok::Number) throw Ora(933);
+      _lockWaitMs = static_cast<int>(std::min(std::atof(At(i).up.c_str()), 1e6) * 1000);
       ++i;
-    } else {
-      Accept(i, "NOWAIT");
+    } else if (Accept(i, "NOWAIT")) {
+      _lockWaitMs = 0;
     }
   }
   return out;
@@ -236,6 +238,12 @@ void Translator::Conjunct(size_t from, size_t to, bool ansi, Where& where) {
   if (k != to || cond.empty()) throw Ora(k < to ? 933 : 936);
   if (alias.empty()) {
     where.plain.push_back(cond);
+    // q1.c1 = q2.c2 exactly: both sides must be non-NULL for the row to pass.
+    if (to == from + 7 && At(from).isName() && At(from + 1).is(".") && At(from + 2).isName() && At(from + 3).is("=") &&
+        At(from + 4).isName() && At(from + 5).is(".") && At(from + 6).isName()) {
+      where.nullRejected.insert(NameOf(At(from)));
+      where.nullRejected.insert(NameOf(At(from + 4)));
+    }
     return;
   }
   if (ansi) throw Ora(25156);
@@ -247,6 +255,27 @@ void Translator::Conjunct(size_t from, size_t to, bool ansi, Where& where) {
 }
 
 std::string Translator::JoinedFrom(const std::vector<FromItem>& from, Where& where) const {
+  std::string joined = OuterJoinedFrom(from, where);
+  // An outer join that the WHERE clause makes inner is written as one: the engine keeps the
+  // tables of a LEFT JOIN in their order, but may order inner ones by the indexes it has or
+  // builds (a view joining two aggregates through a third table would otherwise pair every
+  // row of the one with every row of the other).
+  bool reduced = false;
+  for (auto it = where.outerOrder.begin(); it != where.outerOrder.end();) {
+    if (!where.nullRejected.count(*it)) {
+      ++it;
+      continue;
+    }
+    for (const std::string& c : where.outerConds[*it]) where.plain.push_back(c);
+    where.outerConds.erase(*it);
+    where.outerRefs.erase(*it);
+    it = where.outerOrder.erase(it);
+    reduced = true;
+  }
+  return reduced ? OuterJoinedFrom(from, where) : joined;
+}
+
+std::string Translator::OuterJoinedFrom(const std::vector<FromItem>& from, const Where& where) const {
   if (where.outerConds.empty()) {
     std::string out = from[0].text;
     for (size_t k = 1; k < from.size(); ++k)
@@ -268,13 +297,15 @@ std::string Translator::JoinedFrom(const std::vector<FromItem>& from, Where& whe
   std::vector<std::string> pending = where.outerOrder;
   while (!pending.empty()) {
     auto ready = std::find_if(pending.begin(), pending.end(), [&](const std::string& a) {
-      for (const std::string& r : where.outerRefs[a])
+      const auto refs = where.outerRefs.find(a);
+      if (refs == where.outerRefs.end()) return true;
+      for (const std::string& r : refs->second)
         if (aliases.count(r) && !placed.count(r)) return false;
       return true;
     });
     if (ready == pending.end()) throw Ora(1416);
     const FromItem& it = *std::find_if(from.begin(), from.end(), [&](const FromItem& x) { return x.alias == *ready; });
-    parts.push_back(" LEFT JOIN " + it.text + " ON " + JoinList(where.outerConds[*ready], " AND "));
+    parts.push_back(" LEFT JOIN " + it.text + " ON " + JoinList(where.outerConds.at(*ready), " AND "));
     placed.insert(*ready);
     pending.erase(ready);
   }

@@ -270,7 +270,7 @@ Result Session::Execute(const std::string& sql) {
     finish(i);
     result.query = true;
     result.stmtType = kSelect;
-    if (tr.forUpdate()) _tx.Begin();
+    if (tr.forUpdate()) _tx.Begin(tr.lockWaitMs());
     RunUserSql(q, &result);
   } else if (first.is("INSERT") || first.is("UPDATE") || first.is("DELETE")) {
     Translator tr(tokens, Names());

@@ -56,6 +56,8 @@ class Translator {
   std::string Dml(size_t& i);
 
   bool forUpdate() const { return _forUpdate; }
+  // How long FOR UPDATE waits for another writer: WAIT n, NOWAIT (0), or the lock wait (-1).
+  int lockWaitMs() const { return _lockWaitMs; }
   const std::string& targetOwner() const { return _targetOwner; }
   const std::string& targetTable() const { return _targetTable; }
 
@@ -77,6 +79,9 @@ class Translator {
     std::map<std::string, std::vector<std::string>> outerConds;
     std::map<std::string, std::set<std::string>> outerRefs;  // outer alias -> aliases it needs
     std::vector<std::string> outerOrder;                       // outer aliases as first named
+    // Aliases a plain condition compares by = with a column of another: a row that an outer
+    // join adds with NULLs there never passes it, so that outer join is an inner one.
+    std::set<std::string> nullRejected;
   };
 
   // The query clauses (zelociqry.cpp).
@@ -88,6 +93,8 @@ class Translator {
   void Conjunct(size_t from, size_t to, bool ansi, Where& where);
   // The FROM clause with each (+) table moved into a LEFT JOIN once the tables its conditions name are placed.
   std::string JoinedFrom(const std::vector<FromItem>& from, Where& where) const;
+  // The FROM clause with each (+) table as a LEFT JOIN; validates them (ORA-01416, ORA-00904).
+  std::string OuterJoinedFrom(const std::vector<FromItem>& from, const Where& where) const;
   std::string GroupBy(size_t& i);
 
   // Where an expression stops: at clause words and ',' (kTop), only at ')' (kParen), at ',' (kArg).
@@ -104,6 +111,7 @@ class Translator {
   NameContext _ctx;
   size_t _lastArgCount = 0;
   bool _forUpdate = false;
+  int _lockWaitMs = -1;
   std::string _targetOwner, _targetTable;
 };
 
