@@ -457,8 +457,23 @@ TEST_F(OciTest, OuterJoinsThatTheWhereClauseMakesInner) {
       {"SELECT JA.K, JB.V FROM JA, JB WHERE JA.K = JB.K(+) AND JB.V IS NULL", {{"3", "<null>"}}},
       {"SELECT JA.K, JC.K FROM JA, JB, JC WHERE JA.K = JB.K(+) AND JC.K = JA.K ORDER BY JA.K",
        {{"2", "2"}, {"3", "3"}}},
+      {"SELECT JA.K, JC.K FROM JA, JB, JC WHERE JA.K = JB.K AND JB.K = JC.K", {{"2", "2"}}},
+      // JB outer-joined to both: no A = C is derived from outer conditions.
+      {"SELECT JA.K, JB.V FROM JA, JB, JC WHERE JA.K = JB.K(+) AND JB.K(+) = JC.K ORDER BY JA.K, JC.K",
+       {{"1", "<null>"}, {"1", "<null>"}, {"2", "b2"}, {"2", "<null>"}, {"3", "<null>"}, {"3", "<null>"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(s.Query(c.sql, 2), c.rows) << c.sql;
+}
+
+TEST_F(OciTest, QuoteLiteralsKeepTheirTextAsWritten) {
+  OciSession s;
+  ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
+  EXPECT_EQ(s.Query("SELECT q'[it's]', Q'{a}b}', q'!x''y!', q'<(>' FROM DUAL", 4),
+            (std::vector<std::vector<std::string>>{{"it's", "a}b", "x''y", "("}}));
+  for (const char* bad : {"SELECT q'[abc' FROM DUAL", "SELECT q'[abc]  FROM DUAL"}) {
+    EXPECT_EQ(s.Exec(bad), OCI_ERROR) << bad;
+    EXPECT_EQ(s.ErrorCode(), 1756) << bad;
+  }
 }
 
 TEST_F(OciTest, DdlCommitsImplicitlyDmlWaitsForCommit) {

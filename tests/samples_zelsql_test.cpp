@@ -40,6 +40,9 @@ TEST(ZelSqlScript, SplitsLikeTheCommandLineTools) {
       {";\nPROMPT step one\nDELETE FROM T", {"PROMPT:step one", "DELETE FROM T"}},
       {"SELECT 1 FROM DUAL;\nEXIT\nSELECT 2 FROM DUAL;", {"SELECT 1 FROM DUAL", "EXIT", "SELECT 2 FROM DUAL"}},
       {"\r\nSELECT 1 FROM DUAL;\r\n", {"SELECT 1 FROM DUAL"}},
+      // q'[...]' holds semicolons and single quotes up to its closing delimiter and quote.
+      {"SELECT q'[it's;]' FROM DUAL;\nSELECT Q'!a;\n'b!' FROM DUAL;\nSELECT seq' FROM T;",
+       {"SELECT q'[it's;]' FROM DUAL", "SELECT Q'!a;\n'b!' FROM DUAL", "SELECT seq' FROM T;"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Split(c.script), c.statements) << c.script;
 }

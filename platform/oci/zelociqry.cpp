@@ -244,14 +244,64 @@ void Translator::Conjunct(size_t from, size_t to, bool ansi, Where& where) {
       where.nullRejected.insert(NameOf(At(from)));
       where.nullRejected.insert(NameOf(At(from + 4)));
     }
+    NoteEquality(from, to, "", where);
     return;
   }
   if (ansi) throw Ora(25156);
   if (ScanTopLevel(_t, from, to, [&](size_t m) { return At(m).is("OR") || At(m).is("IN"); }) < to) throw Ora(1719);
   if (where.outerConds.find(alias) == where.outerConds.end()) where.outerOrder.push_back(alias);
   where.outerConds[alias].push_back(cond);
+  NoteEquality(from, to, alias, where);
   for (size_t m = from; m + 1 < to; ++m)
     if (At(m).isName() && At(m + 1).is(".") && NameOf(At(m)) != alias) where.outerRefs[alias].insert(NameOf(At(m)));
+}
+
+void Translator::NoteEquality(size_t from, size_t to, const std::string& outer, Where& where) const {
+  // q . c [(+)] = q . c [(+)]
+  auto side = [&](size_t& k, std::string& alias, std::string& column) {
+    if (!(k + 2 < to && At(k).isName() && At(k + 1).is(".") && At(k + 2).isName())) return false;
+    alias = NameOf(At(k));
+    column = NameOf(At(k + 2));
+    k += 3;
+    if (k + 2 < to && At(k).is("(") && At(k + 1).is("+") && At(k + 2).is(")")) k += 3;
+    return true;
+  };
+  size_t k = from;
+  Where::Equality e;
+  std::string column2;
+  e.outer = outer;
+  if (!side(k, e.alias1, e.column) || k >= to || !At(k).is("=")) return;
+  ++k;
+  if (!side(k, e.alias2, column2) || k != to || column2 != e.column || e.alias1 == e.alias2) return;
+  where.equalities.push_back(e);
+}
+
+void Translator::AddTransitiveEqualities(Where& where) {
+  std::map<std::string, std::set<std::pair<std::string, std::string>>> linked;  // column -> alias pairs
+  for (const Where::Equality& e : where.equalities) {
+    if (!e.outer.empty() && where.outerConds.count(e.outer)) continue;  // still an outer join
+    linked[e.column].insert(std::minmax(e.alias1, e.alias2));
+  }
+  for (auto& [column, pairs] : linked) {
+    // Close the relation: every two aliases that one chain of equalities joins.
+    bool grown = true;
+    while (grown) {
+      grown = false;
+      const auto current = pairs;
+      for (const auto& [a, b] : current)
+        for (const auto& [c, d] : current) {
+          std::string x, y;
+          if (b == c && a != d) x = a, y = d;
+          else if (a == c && b != d) x = b, y = d;
+          else if (b == d && a != c) x = a, y = c;
+          else continue;
+          if (pairs.insert(std::minmax(x, y)).second) {
+            where.plain.push_back(Quote(x) + "." + Quote(column) + " = " + Quote(y) + "." + Quote(column));
+            grown = true;
+          }
+        }
+    }
+  }
 }
 
 std::string Translator::JoinedFrom(const std::vector<FromItem>& from, Where& where) const {
@@ -272,6 +322,10 @@ std::string Translator::JoinedFrom(const std::vector<FromItem>& from, Where& whe
     it = where.outerOrder.erase(it);
     reduced = true;
   }
+  // The engine indexes an aggregate view's rows only for a condition that names it: A = C for
+  // A = B and B = C lets it look one up from the other instead of pairing them all. Only
+  // columns of the same name are related, as keys of one kind.
+  AddTransitiveEqualities(where);
   return reduced ? OuterJoinedFrom(from, where) : joined;
 }
 

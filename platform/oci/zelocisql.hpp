@@ -82,6 +82,12 @@ class Translator {
     // Aliases a plain condition compares by = with a column of another: a row that an outer
     // join adds with NULLs there never passes it, so that outer join is an inner one.
     std::set<std::string> nullRejected;
+    // Conditions alias1.column = alias2.column (the same column name), by the alias they
+    // outer-join ("" for a plain one).
+    struct Equality {
+      std::string outer, alias1, alias2, column;
+    };
+    std::vector<Equality> equalities;
   };
 
   // The query clauses (zelociqry.cpp).
@@ -91,6 +97,10 @@ class Translator {
   FromItem FromEntry(size_t& i);
   Where WhereClause(size_t& i, bool ansi);
   void Conjunct(size_t from, size_t to, bool ansi, Where& where);
+  // Records tokens [from, to) when they are q1.c = q2.c, each side perhaps with (+).
+  void NoteEquality(size_t from, size_t to, const std::string& outer, Where& where) const;
+  // alias1.c = alias3.c for alias1.c = alias2.c and alias2.c = alias3.c among the inner conditions.
+  static void AddTransitiveEqualities(Where& where);
   // The FROM clause with each (+) table moved into a LEFT JOIN once the tables its conditions name are placed.
   std::string JoinedFrom(const std::vector<FromItem>& from, Where& where) const;
   // The FROM clause with each (+) table as a LEFT JOIN; validates them (ORA-01416, ORA-00904).

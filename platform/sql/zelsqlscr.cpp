@@ -78,10 +78,25 @@ bool ZelSqlScript::ScanLine(const std::string& line, std::string& text) {
         ++i;
       }
     } else if (_bInQuote) {
-      if (c == '\'') _bInQuote = false;   // '' reopens at once, which is the same thing
+      if (_cQuoteClose == '\'' && c == '\'') {
+        _bInQuote = false;  // '' reopens at once, which is the same thing
+      } else if (_cQuoteClose != '\'' && c == _cQuoteClose && i + 1 < line.size() && line[i + 1] == '\'') {
+        _bInQuote = false;
+        ++i;
+      }
       lastCode = i;
     } else if (c == '\'') {
       _bInQuote = true;
+      _cQuoteClose = '\'';
+      lastCode = i;
+    } else if ((c == 'q' || c == 'Q') && i + 2 < line.size() && line[i + 1] == '\'' &&
+               (i == 0 || !(std::isalnum(static_cast<unsigned char>(line[i - 1])) || line[i - 1] == '_'))) {
+      // q'[...]': no doubled quotes inside, it ends at the closing delimiter and a quote.
+      static const std::string kOpen = "[{(<", kClose = "]})>";
+      const size_t pair = kOpen.find(line[i + 2]);
+      _bInQuote = true;
+      _cQuoteClose = pair == std::string::npos ? line[i + 2] : kClose[pair];
+      i += 2;
       lastCode = i;
     } else if (c == '-' && i + 1 < line.size() && line[i + 1] == '-') {
       break;

@@ -40,6 +40,7 @@ class ZelSqlScript {
   int _line = 0;
   bool _bInComment = false;
   bool _bInQuote = false;
+  char _cQuoteClose = '\'';  // what closes the open quote: ' or the delimiter of q'[...]'
 };
 
 // Replaces &NAME (and &NAME. , whose dot ends the name) for every defined NAME,
