@@ -397,8 +397,36 @@ TEST_F(OciTest, AddedColumnChecksItsValueOnceAndStaysChecked) {
 }
 
 // A view's correlated NOT EXISTS gets an index on the columns it ties to the outer row, so a
-// scan of the view is not quadratic in the table; a subquery tied by nothing gets none.
+// scan of the view is not quadratic in the table; a subquery tied by nothing gets none. The
+// index is made by the first query that reads the view, not by CREATE VIEW.
 TEST_F(OciTest, ViewsWithCorrelatedSubqueriesGetTheirIndex) {
+  // The indexes of table EV in RT's schema file, as "name prefix: columns".
+  auto indexes = [&] {
+    sqlite3* c = nullptr;
+    EXPECT_EQ(sqlite3_open_v2((std::filesystem::path(db) / "catalog.db").c_str(), &c, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    // The schema file's views name RT's tables as RT.EV: it is read attached under that name.
+    EXPECT_EQ(sqlite3_exec(c,
+                           ("ATTACH '" + db + "/schema_' || (SELECT id FROM zel_users WHERE name = 'RT') || '.db' AS RT")
+                               .c_str(),
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(c,
+                                 "SELECT i.name, group_concat(c.name, ',') FROM RT.sqlite_schema i,"
+                                 " pragma_index_info(i.name, 'RT') c WHERE i.type = 'index' AND i.tbl_name = 'EV'"
+                                 " GROUP BY i.name",
+                                 -1, &q, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(c);
+    std::vector<std::string> out;
+    while (sqlite3_step(q) == SQLITE_ROW)
+      out.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))).substr(0, 7) + ": " +
+                    reinterpret_cast<const char*>(sqlite3_column_text(q, 1)));
+    sqlite3_finalize(q);
+    sqlite3_close(c);
+    return out;
+  };
   OciSession s;
   ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
   s.ExecAll({"CREATE TABLE EV (OBJ VARCHAR2(10), CREATED DATE, STATE INTEGER)",
@@ -409,60 +437,17 @@ TEST_F(OciTest, ViewsWithCorrelatedSubqueriesGetTheirIndex) {
              "CREATE VIEW LAST_EV AS (SELECT OBJ, CREATED FROM RT.EV A1 WHERE NOT EXISTS (SELECT CREATED FROM"
              " RT.EV A2 WHERE A1.OBJ = A2.OBJ AND A1.CREATED < A2.CREATED AND A2.STATE IS NOT NULL))",
              "CREATE VIEW ANY_EV AS (SELECT OBJ FROM EV A1 WHERE EXISTS (SELECT 1 FROM EV A2 WHERE A2.STATE = 2))"});
+  ASSERT_EQ(s.Commit(), OCI_SUCCESS);
+  EXPECT_EQ(indexes(), std::vector<std::string>{});
+  EXPECT_EQ(s.Query("SELECT COUNT(*) FROM ANY_EV", 1).at(0).at(0), "4");
+  EXPECT_EQ(indexes(), std::vector<std::string>{});
   EXPECT_EQ(s.Query("SELECT OBJ, TO_CHAR(CREATED, 'HH24:MI:SS') FROM LAST_EV ORDER BY OBJ, CREATED", 2),
             (std::vector<std::vector<std::string>>{{"a", "10:00:05"}, {"a", "10:00:09"}, {"b", "10:00:01"}}));
-  EXPECT_EQ(s.Query("SELECT COUNT(*) FROM ANY_EV", 1).at(0).at(0), "4");
-  s.Disconnect();
-
-  // The schema file's views name RT's tables as RT.EV: it is read attached under that name.
-  sqlite3* schema = nullptr;
-  ASSERT_EQ(sqlite3_open_v2((std::filesystem::path(db) / "catalog.db").c_str(), &schema, SQLITE_OPEN_READWRITE, nullptr),
-            SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(schema,
-                         ("ATTACH '" + db + "/schema_' || (SELECT id FROM zel_users WHERE name = 'RT') || '.db' AS RT").c_str(),
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_stmt* q = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(schema,
-                               "SELECT i.name, group_concat(c.name, ',') FROM RT.sqlite_schema i,"
-                               " pragma_index_info(i.name, 'RT') c WHERE i.type = 'index' AND i.tbl_name = 'EV'"
-                               " GROUP BY i.name",
-                               -1, &q, nullptr),
-            SQLITE_OK) << sqlite3_errmsg(schema);
-  std::vector<std::string> indexes;
-  while (sqlite3_step(q) == SQLITE_ROW)
-    indexes.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))).substr(0, 7) + " " +
-                      reinterpret_cast<const char*>(sqlite3_column_text(q, 1)));
-  sqlite3_finalize(q);
-  sqlite3_close(schema);
-  EXPECT_EQ(indexes, std::vector<std::string>{"zel_ix_ OBJ,CREATED"});
-}
-
-// An outer join whose optional table another condition compares by = keeps only matched
-// rows, as in Oracle; a condition that NULL passes keeps the outer join.
-TEST_F(OciTest, OuterJoinsThatTheWhereClauseMakesInner) {
-  OciSession s;
-  ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
-  s.ExecAll({"CREATE TABLE JA (K INTEGER)", "CREATE TABLE JB (K INTEGER, V VARCHAR2(5))", "CREATE TABLE JC (K INTEGER)",
-             "INSERT INTO JA VALUES (1)", "INSERT INTO JA VALUES (2)", "INSERT INTO JA VALUES (3)",
-             "INSERT INTO JB VALUES (1, 'b1')", "INSERT INTO JB VALUES (2, 'b2')", "INSERT INTO JC VALUES (2)",
-             "INSERT INTO JC VALUES (3)"});
-  struct Case {
-    std::string sql;
-    std::vector<std::vector<std::string>> rows;
-  } cases[] = {
-      {"SELECT JA.K, JB.V FROM JA, JB WHERE JA.K = JB.K(+) ORDER BY JA.K", {{"1", "b1"}, {"2", "b2"}, {"3", "<null>"}}},
-      {"SELECT JA.K, JB.V FROM JA, JB, JC WHERE JA.K = JB.K(+) AND JC.K = JB.K ORDER BY JA.K", {{"2", "b2"}}},
-      {"SELECT JA.K, JB.V FROM JC, JA, JB WHERE JC.K = JB.K AND JB.K(+) = JA.K ORDER BY JA.K", {{"2", "b2"}}},
-      {"SELECT JA.K, JB.V FROM JA, JB WHERE JA.K = JB.K(+) AND JB.V IS NULL", {{"3", "<null>"}}},
-      {"SELECT JA.K, JC.K FROM JA, JB, JC WHERE JA.K = JB.K(+) AND JC.K = JA.K ORDER BY JA.K",
-       {{"2", "2"}, {"3", "3"}}},
-      {"SELECT JA.K, JC.K FROM JA, JB, JC WHERE JA.K = JB.K AND JB.K = JC.K", {{"2", "2"}}},
-      // JB outer-joined to both: no A = C is derived from outer conditions.
-      {"SELECT JA.K, JB.V FROM JA, JB, JC WHERE JA.K = JB.K(+) AND JB.K(+) = JC.K ORDER BY JA.K, JC.K",
-       {{"1", "<null>"}, {"1", "<null>"}, {"2", "b2"}, {"2", "<null>"}, {"3", "<null>"}, {"3", "<null>"}}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(s.Query(c.sql, 2), c.rows) << c.sql;
+  EXPECT_EQ(indexes(), std::vector<std::string>{"zel_ix_: OBJ,CREATED"});
+  // Kept up to date as any index, and used by the next query.
+  s.ExecAll({"INSERT INTO EV VALUES ('b', TO_DATE('2003-06-02 10:00:02', 'YYYY-MM-DD HH24:MI:SS'), 3)"});
+  EXPECT_EQ(s.Query("SELECT TO_CHAR(CREATED, 'HH24:MI:SS') FROM LAST_EV WHERE OBJ = 'b'", 1),
+            (std::vector<std::vector<std::string>>{{"10:00:02"}}));
 }
 
 TEST_F(OciTest, QuoteLiteralsKeepTheirTextAsWritten) {

@@ -354,6 +354,32 @@ void Catalog::DropSegment(const std::string& owner, const std::string& name) {
   ExecInternal(_db, "DELETE FROM main.zel_segments WHERE owner = ?1 AND name = ?2", {owner, name});
 }
 
+// Catalogs made before the table existed get it with the first wish.
+const char* const kIndexWishes =
+    "CREATE TABLE IF NOT EXISTS main.zel_index_wishes(view_owner TEXT, view TEXT, owner TEXT, name TEXT,"
+    " statement TEXT, PRIMARY KEY(view_owner, view, owner, name))";
+
+void Catalog::WishIndex(const std::string& owner, const std::string& view, const IndexWish& wish) {
+  ExecInternal(_db, kIndexWishes);
+  ExecInternal(_db, "INSERT OR REPLACE INTO main.zel_index_wishes VALUES(?1, ?2, ?3, ?4, ?5)",
+               {owner, view, wish.owner, wish.name, wish.statement});
+}
+
+std::vector<Catalog::IndexWish> Catalog::IndexWishes(const std::string& view) {
+  std::vector<IndexWish> out;
+  if (sqlite3_table_column_metadata(_db, "main", "zel_index_wishes", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    nullptr) != SQLITE_OK)
+    return out;
+  Stmt s(_db, "SELECT owner, name, statement FROM main.zel_index_wishes WHERE view = ?1");
+  s.Bind(1, view);
+  while (s.Step()) out.push_back({s.Text(0), s.Text(1), s.Text(2)});
+  return out;
+}
+
+void Catalog::IndexMade(const IndexWish& wish) {
+  ExecInternal(_db, "DELETE FROM main.zel_index_wishes WHERE owner = ?1 AND name = ?2", {wish.owner, wish.name});
+}
+
 std::optional<Catalog::TypeRecord> Catalog::FindType(const std::string& owner, const std::string& name) {
   Stmt s(_db, "SELECT declaration, body, attributes, methods FROM main.zel_types WHERE owner = ?1 AND name = ?2");
   s.Bind(1, owner);

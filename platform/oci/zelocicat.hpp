@@ -81,6 +81,16 @@ class Catalog {
                   const std::string& tablespace);
   void DropSegment(const std::string& owner, const std::string& name);
 
+  // Indexes that queries of a view need (zelociidx), made when a query first reads the view:
+  // statement is the CREATE INDEX, name the index it makes in owner's schema.
+  struct IndexWish {
+    std::string owner, name, statement;
+  };
+  void WishIndex(const std::string& owner, const std::string& view, const IndexWish& wish);
+  // What any view of that name wishes (the engine names a view read without its schema).
+  std::vector<IndexWish> IndexWishes(const std::string& view);
+  void IndexMade(const IndexWish& wish);
+
   struct TypeRecord {
     std::string owner, name, declaration, body;
     std::vector<std::string> attributes;  // "NAME TYPE", in order

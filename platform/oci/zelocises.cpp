@@ -137,6 +137,7 @@ int Session::Authorize(void* self, int action, const char* a, const char* b, con
       break;
   }
   (void)a;
+  if (action == SQLITE_READ && view) s->_viewsRead.insert(view);
   // The catalog is reachable only through the data dictionary views.
   if (db && std::strcmp(db, "main") == 0 && !(view && std::strcmp(view, "DBA_DATA_FILES") == 0) &&
       action != SQLITE_TRANSACTION && action != SQLITE_SAVEPOINT) {
@@ -189,15 +190,50 @@ void Session::ThrowUserError(int rc) {
   ThrowEngineError(_db, rc);
 }
 
-void Session::RunUserSql(const std::string& sql, Result* result) {
-  _userSql = true;
-  _denied.clear();
-  sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(_db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
-  if (rc != SQLITE_OK) {
-    _userSql = false;
-    ThrowUserError(rc);
+bool Session::MakeWishedIndexes() {
+  std::vector<Catalog::IndexWish> wishes;
+  for (const std::string& view : _viewsRead)
+    for (Catalog::IndexWish& w : catalog().IndexWishes(view)) wishes.push_back(std::move(w));
+  _viewsRead.clear();
+  if (wishes.empty()) return false;
+  const bool own = !_tx.open();
+  if (own) {
+    try {
+      _tx.Begin(0);
+    } catch (const OraError&) {
+      return false;  // another session writes: a reader never waits, it reads without the index
+    }
   }
+  try {
+    for (const Catalog::IndexWish& w : wishes) {
+      ExecInternal(_db, w.statement);
+      catalog().IndexMade(w);
+    }
+    if (own) _tx.Commit();
+  } catch (...) {
+    if (own) _tx.Rollback();
+    throw;
+  }
+  return true;
+}
+
+void Session::RunUserSql(const std::string& sql, Result* result) {
+  _denied.clear();
+  _viewsRead.clear();
+  sqlite3_stmt* st = nullptr;
+  int rc = SQLITE_OK;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    _userSql = true;
+    rc = sqlite3_prepare_v2(_db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+    _userSql = false;
+    if (rc != SQLITE_OK) ThrowUserError(rc);
+    // A view read for the first time gets the indexes its subqueries need, then the
+    // statement is planned again with them.
+    if (attempt > 0 || _ddl || _viewsRead.empty() || !MakeWishedIndexes()) break;
+    sqlite3_finalize(st);
+    st = nullptr;
+  }
+  _userSql = true;
   std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(st, sqlite3_finalize);
   if (result && result->query) {
     for (int c = 0; c < sqlite3_column_count(st); ++c) result->columns.push_back(sqlite3_column_name(st, c));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,9 @@ class Session {
   Session() : _tx(nullptr) {}
   static int Authorize(void* self, int action, const char* a, const char* b, const char* db, const char* view);
   [[noreturn]] void ThrowUserError(int rc);
+  // Makes the indexes wished for the views the statement being prepared reads (zelociidx);
+  // true when it made any.
+  bool MakeWishedIndexes();
 
   sqlite3* _db = nullptr;
   Transaction _tx;
@@ -82,6 +86,7 @@ class Session {
   bool _userSql = false;           // the authorizer guards only user statements
   bool _ddl = false;               // a DDL statement is running
   std::string _denied;             // what the authorizer refused last
+  std::set<std::string> _viewsRead;  // views the statement being prepared reads through
   std::vector<std::string> _attached;
   std::vector<std::function<void()>> _afterCommit;
   std::string _targetOwner, _targetTable;

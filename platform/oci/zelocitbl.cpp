@@ -231,10 +231,10 @@ void TableDdl::CreateView(bool orReplace) {
   Result probe;
   probe.query = true;
   _s.RunUserSql("SELECT * FROM " + Qualified(owner, name) + " LIMIT 0", &probe);
-  KeepViewIndexes(queryFrom, _i);
+  WishViewIndexes(owner, name, queryFrom, _i);
 }
 
-void TableDdl::KeepViewIndexes(size_t from, size_t to) {
+void TableDdl::WishViewIndexes(const std::string& owner, const std::string& view, size_t from, size_t to) {
   for (CorrelatedIndex index : CorrelatedIndexes(_tr.tokens(), from, to)) {
     if (index.owner.empty()) index.owner = _s.schema();
     if (!_s.ObjectExists(index.owner, index.table, "table")) continue;
@@ -246,10 +246,13 @@ void TableDdl::KeepViewIndexes(size_t from, size_t to) {
       columns += (columns.empty() ? "" : ", ") + Quote(c);
     }
     // A name that is no column of the table belongs to the outer query: nothing to index.
-    if (!known) continue;
-    _s.RunUserSql("CREATE INDEX IF NOT EXISTS " + Qualified(index.owner, index.Name()) + " ON " + Quote(index.table) +
-                      " (" + columns + ")",
-                  nullptr);
+    if (!known || _s.ObjectExists(index.owner, index.Name(), "index")) continue;
+    // Made by the first query that reads the view, not now: building it costs as much as the
+    // migration's largest statement, and a view is created long before it is read.
+    _s.catalog().WishIndex(owner, view,
+                           {index.owner, index.Name(),
+                            "CREATE INDEX IF NOT EXISTS " + Qualified(index.owner, index.Name()) + " ON " +
+                                Quote(index.table) + " (" + columns + ")"});
   }
 }
 

@@ -26,8 +26,8 @@ class TableDdl : public DdlStatement {
   // (col [ASC|DESC], ...)
   std::string NameList();
   std::string OptionalTablespace();
-  // Creates the indexes that the correlated subqueries of the view query tokens[from, to) need.
-  void KeepViewIndexes(size_t from, size_t to);
+  // Records the indexes that the correlated subqueries of the view query tokens[from, to) need.
+  void WishViewIndexes(const std::string& owner, const std::string& view, size_t from, size_t to);
   // Adds the columns of ALTER TABLE ... ADD to a table that has rows.
   void AddColumns(const std::string& owner, const std::string& name, const std::vector<std::string>& defs);
 
