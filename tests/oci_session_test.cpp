@@ -461,6 +461,57 @@ TEST_F(OciTest, QuoteLiteralsKeepTheirTextAsWritten) {
   }
 }
 
+// Functions an administrator reaches for, with Oracle's results.
+TEST_F(OciTest, DateNumberAndTextFunctionsAsOracle) {
+  OciSession s;
+  ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
+  struct Case {
+    std::string expr, result;  // result "ORA-nnnnn" for an error
+  } cases[] = {
+      {"TO_CHAR(ADD_MONTHS(TO_DATE('2003-01-31', 'YYYY-MM-DD'), 1), 'YYYY-MM-DD')", "2003-02-28"},
+      {"TO_CHAR(ADD_MONTHS(TO_DATE('2004-02-29', 'YYYY-MM-DD'), 12), 'YYYY-MM-DD')", "2005-02-28"},
+      {"TO_CHAR(ADD_MONTHS(TO_DATE('2003-02-28', 'YYYY-MM-DD'), 1), 'YYYY-MM-DD')", "2003-03-31"},
+      {"TO_CHAR(ADD_MONTHS(TO_DATE('2003-03-15', 'YYYY-MM-DD'), -14), 'YYYY-MM-DD')", "2002-01-15"},
+      {"TO_CHAR(TRUNC(TO_DATE('2003-06-02 13:45:10', 'YYYY-MM-DD HH24:MI:SS')), 'YYYY-MM-DD HH24:MI:SS')",
+       "2003-06-02 00:00:00"},
+      {"TO_CHAR(TRUNC(TO_DATE('2003-06-02 13:45:10', 'YYYY-MM-DD HH24:MI:SS'), 'MM'), 'YYYY-MM-DD')", "2003-06-01"},
+      {"TO_CHAR(TRUNC(TO_DATE('2003-06-02 13:45:10', 'YYYY-MM-DD HH24:MI:SS'), 'YEAR'), 'YYYY-MM-DD')", "2003-01-01"},
+      {"TO_CHAR(TRUNC(TO_DATE('2003-06-02 13:45:10', 'YYYY-MM-DD HH24:MI:SS'), 'HH24'), 'HH24:MI:SS')", "13:00:00"},
+      {"TRUNC(TO_DATE('2003-06-02', 'YYYY-MM-DD'), 'XX')", "ORA-01898"},
+      {"TRUNC(15.79)", "15"},
+      {"TRUNC(15.79, 1)", "15.7"},
+      {"TRUNC(-15.79)", "-15"},
+      {"TRUNC(15.79, -1)", "10"},
+      {"REPLACE('JACK and JUE', 'J')", "ACK and UE"},
+      {"REPLACE('JACK and JUE', 'J', 'BL')", "BLACK and BLUE"},
+      {"REPLACE('abc', 'b', NULL)", "ac"},
+      {"REPLACE('abc', NULL, 'x')", "abc"},
+      {"NVL(REPLACE('aa', 'a'), 'null')", "null"},
+      {"INSTR('CORPORATE FLOOR', 'OR', 3, 2)", "14"},
+      {"INSTR('CORPORATE FLOOR', 'OR', -3, 2)", "2"},
+      {"INSTR('CORPORATE FLOOR', 'OR')", "2"},
+      {"INSTR('CORPORATE FLOOR', 'XY')", "0"},
+      {"INSTR('CORPORATE FLOOR', 'OR', 0)", "ORA-01428"},
+      {"TRIM(LEADING '0' FROM '0012300')", "12300"},
+      {"TRIM(TRAILING '0' FROM '0012300')", "00123"},
+      {"TRIM(BOTH '0' FROM '0012300')", "123"},
+      {"TRIM('0' FROM '0012300')", "123"},
+      {"TRIM(LEADING FROM '  x  ')", "x  "},
+      {"TRIM('  x  ')", "x"},
+      {"NVL(TRIM(BOTH 'a' FROM 'aaa'), 'null')", "null"},
+      {"TRIM(BOTH 'ab' FROM 'abc')", "ORA-30001"},
+  };
+  for (const Case& c : cases) {
+    const std::string sql = "SELECT " + c.expr + " FROM DUAL";
+    if (c.result.rfind("ORA-", 0) == 0) {
+      EXPECT_EQ(s.Exec(sql), OCI_ERROR) << sql;
+      EXPECT_EQ(s.ErrorText().substr(0, 9), c.result) << sql;
+    } else {
+      EXPECT_EQ(s.Query(sql, 1), (std::vector<std::vector<std::string>>{{c.result}})) << sql;
+    }
+  }
+}
+
 TEST_F(OciTest, DdlCommitsImplicitlyDmlWaitsForCommit) {
   OciSession s;
   ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);

@@ -14,6 +14,9 @@ struct DateTime {
   int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
 };
 
+// The days of a month of the proleptic Gregorian calendar.
+int DaysInMonth(int year, int month);
+
 // Seconds since 0001-01-01 00:00:00, and back.
 int64_t ToSeconds(const DateTime& d);
 DateTime FromSeconds(int64_t seconds);

@@ -358,6 +358,118 @@ void Concat(sqlite3_context* ctx, int n, sqlite3_value** a) {
   ResultText(ctx, out);
 }
 
+// ADD_MONTHS(date, n): the last day of a month stays the last day of the month reached, and a
+// day the month reached lacks becomes its last.
+void AddMonths(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0]) || IsNull(a[1])) return sqlite3_result_null(ctx);
+    DateTime d = DateArg(a[0]);
+    const bool lastDay = d.day == DaysInMonth(d.year, d.month);
+    const int64_t months = static_cast<int64_t>(std::trunc(Number(a[1])));
+    const int64_t index = d.year * 12LL + (d.month - 1) + months;
+    if (index < 12 || index >= 12 * 10000LL) throw Ora(1841);
+    d.year = static_cast<int>(index / 12);
+    d.month = static_cast<int>(index % 12 + 1);
+    const int last = DaysInMonth(d.year, d.month);
+    if (lastDay || d.day > last) d.day = last;
+    ResultText(ctx, StoreDate(d));
+  });
+}
+
+// TRUNC(date [, format]) to the start of its day, month (MM, MON, MONTH), year (YYYY, YEAR, YY,
+// RR), hour (HH, HH24) or minute (MI); TRUNC(number [, places]) towards zero.
+void Trunc(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0]) || (n == 2 && IsNull(a[1]))) return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(a[0]) == SQLITE_TEXT) {
+      if (std::optional<DateTime> date = ParseStoredDate(*Text(a[0]))) {
+        DateTime d = *date;
+        std::string unit = n == 2 ? *Text(a[1]) : "DD";
+        for (char& c : unit) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (unit == "DD" || unit == "DDD" || unit == "J") {
+          d.hour = d.minute = d.second = 0;
+        } else if (unit == "MM" || unit == "MON" || unit == "MONTH" || unit == "RM") {
+          d.day = 1, d.hour = d.minute = d.second = 0;
+        } else if (unit == "YYYY" || unit == "YEAR" || unit == "YY" || unit == "RR" || unit == "Y" || unit == "SYYYY") {
+          d.month = d.day = 1, d.hour = d.minute = d.second = 0;
+        } else if (unit == "HH" || unit == "HH24" || unit == "HH12") {
+          d.minute = d.second = 0;
+        } else if (unit == "MI") {
+          d.second = 0;
+        } else {
+          throw Ora(1898);
+        }
+        return ResultText(ctx, StoreDate(d));
+      }
+    }
+    const double places = n == 2 ? std::trunc(Number(a[1])) : 0;
+    if (sqlite3_value_type(a[0]) == SQLITE_INTEGER && places >= 0) return sqlite3_result_value(ctx, a[0]);
+    const double scale = std::pow(10.0, places);
+    ResultNumber(ctx, std::trunc(Number(a[0]) * scale) / scale);
+  });
+}
+
+// REPLACE(text, search [, replacement]): a NULL or missing replacement removes search; a NULL
+// search leaves text as it is.
+void Replace(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0])) return sqlite3_result_null(ctx);
+    std::string text = *Text(a[0]);
+    const std::string search = IsNull(a[1]) ? std::string() : *Text(a[1]);
+    const std::string with = n == 3 && !IsNull(a[2]) ? *Text(a[2]) : std::string();
+    if (search.empty()) return ResultText(ctx, text);
+    std::string out;
+    size_t from = 0;
+    for (size_t at = text.find(search); at != std::string::npos; at = text.find(search, from)) {
+      out += text.substr(from, at - from) + with;
+      from = at + search.size();
+    }
+    ResultText(ctx, out + text.substr(from));
+  });
+}
+
+// INSTR(text, search [, position [, occurrence]]) in characters; a negative position counts
+// from the end and searches backwards. 0 when not found.
+void Instr(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    for (int k = 0; k < n; ++k)
+      if (IsNull(a[k])) return sqlite3_result_null(ctx);
+    const std::string text = *Text(a[0]), search = *Text(a[1]);
+    if (text.empty() || search.empty()) return sqlite3_result_null(ctx);
+    const int64_t position = n >= 3 ? static_cast<int64_t>(std::trunc(Number(a[2]))) : 1;
+    const int64_t occurrence = n == 4 ? static_cast<int64_t>(std::trunc(Number(a[3]))) : 1;
+    if (position == 0 || occurrence < 1) throw Ora(1428, std::to_string(position == 0 ? position : occurrence));
+    const std::vector<size_t> starts = CharStarts(text);
+    const int64_t count = static_cast<int64_t>(starts.size());
+    int64_t found = 0;
+    auto matches = [&](int64_t c) { return text.compare(starts[static_cast<size_t>(c)], search.size(), search) == 0; };
+    if (position > 0) {
+      for (int64_t c = position - 1; c < count; ++c)
+        if (matches(c) && ++found == occurrence) return sqlite3_result_int64(ctx, c + 1);
+    } else {
+      for (int64_t c = count + position; c >= 0; --c)
+        if (matches(c) && ++found == occurrence) return sqlite3_result_int64(ctx, c + 1);
+    }
+    sqlite3_result_int64(ctx, 0);
+  });
+}
+
+// ZEL_TRIM(text, character, mode): TRIM(LEADING | TRAILING | BOTH character FROM text), mode
+// 'L', 'T' or 'B'. The trim set is one character (ORA-30001).
+void TrimFn(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0]) || IsNull(a[1])) return sqlite3_result_null(ctx);
+    const std::string text = *Text(a[0]), c = *Text(a[1]), mode = *Text(a[2]);
+    if (CharStarts(c).size() != 1) throw Ora(30001);
+    size_t b = 0, e = text.size();
+    if (mode != "T")
+      while (b < e && text.compare(b, c.size(), c) == 0) b += c.size();
+    if (mode != "L")
+      while (e - b >= c.size() && text.compare(e - c.size(), c.size(), c) == 0) e -= c.size();
+    ResultText(ctx, text.substr(b, e - b));
+  });
+}
+
 struct Function {
   const char* name;
   int args;  // -1: any number
@@ -393,12 +505,21 @@ const Function kFunctions[] = {
     {"ZEL_TWF_ADD_SECONDS", 2, true, TwfAddSecondsFn},
     {"ZEL_TWF_SUB_TIMESTAMP_WF", 2, true, TwfSubFn},
     {"ZEL_TWF_COMPARE", 2, true, TwfCompareFn},
+    {"ADD_MONTHS", 2, true, AddMonths},
+    {"TRUNC", 1, true, Trunc},
+    {"TRUNC", 2, true, Trunc},
+    {"REPLACE", 2, true, Replace},
+    {"REPLACE", 3, true, Replace},
+    {"INSTR", 2, true, Instr},
+    {"INSTR", 3, true, Instr},
+    {"INSTR", 4, true, Instr},
+    {"ZEL_TRIM", 3, true, TrimFn},
 };
 
 // Built-in functions of the engine that behave as Oracle's of the same name.
 const char* const kBuiltins[] = {"COUNT", "SUM",  "AVG",   "MIN",  "MAX",  "ABS",   "UPPER",
-                                 "LOWER", "TRIM", "LTRIM", "RTRIM", "REPLACE", "ROUND", "COALESCE",
-                                 "INSTR", "FLOOR", "CEIL", "MOD", "LIKE", "POWER", "SIGN"};
+                                 "LOWER", "TRIM", "LTRIM", "RTRIM", "ROUND", "COALESCE",
+                                 "FLOOR", "CEIL", "MOD", "LIKE", "POWER", "SIGN"};
 
 }  // namespace
 

@@ -204,6 +204,23 @@ std::string Translator::CallArgs(size_t& i, size_t end, const std::string& first
   return "(" + JoinList(args, ", ") + ")";
 }
 
+std::string Translator::TrimCall(size_t& i, size_t end) {
+  // TRIM([LEADING | TRAILING | BOTH] [character] FROM text), or TRIM(text).
+  const size_t close = ScanTopLevel(_t, i + 1, end, [](size_t) { return false; });
+  const size_t from = ScanTopLevel(_t, i + 1, close, [&](size_t k) { return At(k).is("FROM"); });
+  if (from >= close) return "TRIM" + CallArgs(i, end, "");
+  Expect(i, "(", 906);
+  std::string mode = "'B'";
+  if (Accept(i, "LEADING")) mode = "'L'";
+  else if (Accept(i, "TRAILING")) mode = "'T'";
+  else Accept(i, "BOTH");
+  const std::string character = i < from ? ExprTo(i, from) : "' '";
+  Expect(i, "FROM", 923);
+  const std::string text = ExprTo(i, close);
+  Expect(i, ")", 907);
+  return "ZEL_TRIM(" + text + ", " + character + ", " + mode + ")";
+}
+
 std::string Translator::Chain(size_t& i, size_t end, std::string* outerAlias) {
   std::vector<std::string> names{NameOf(At(i))};
   ++i;
@@ -236,6 +253,7 @@ std::string Translator::Chain(size_t& i, size_t end, std::string* outerAlias) {
       if (_lastArgCount != 2) throw Ora(909);
       return "ZEL_TWF_NEW" + args;
     }
+    if (names[0] == "TRIM") return TrimCall(i, end);
     return names[0] + CallArgs(i, end, "");
   }
   const std::string method = names.back();

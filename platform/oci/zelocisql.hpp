@@ -111,6 +111,8 @@ class Translator {
   enum Mode { kTop, kParen, kArg };
   std::string ExprRange(size_t& i, size_t end, std::string* outerAlias, int mode);
   std::string Chain(size_t& i, size_t end, std::string* outerAlias);
+  // TRIM(...) from its '(': with LEADING, TRAILING, BOTH or FROM as ZEL_TRIM, else TRIM.
+  std::string TrimCall(size_t& i, size_t end);
   std::string CallArgs(size_t& i, size_t end, const std::string& firstArg);
   bool StopsExpr(size_t i, int mode) const;
   // The column name Oracle gives the select item of tokens [from, to): the text as
