@@ -512,6 +512,51 @@ TEST_F(OciTest, DateNumberAndTextFunctionsAsOracle) {
   }
 }
 
+// The dictionary views: the own schema in USER_ and TAB, what the session may read in ALL_,
+// everything in DBA_ for a DBA only; the stand-in's own objects never show.
+TEST_F(OciTest, DictionaryViewsShowWhatTheSessionMaySee) {
+  OciSession rt;
+  ASSERT_EQ(rt.Connect(db, "RT", "rtpw"), 0);
+  rt.ExecAll({"CREATE USER PLAIN IDENTIFIED BY pw", "CREATE TABLE PLAIN.P (K INTEGER)",
+              "CREATE TABLE DT (A INTEGER PRIMARY KEY, B VARCHAR2(10) NOT NULL, C NUMBER(6,2), D DATE) TABLESPACE ACTWI",
+              "CREATE UNIQUE INDEX DTB ON DT (B)",
+              "CREATE VIEW DV AS (SELECT A FROM DT D1 WHERE NOT EXISTS (SELECT 1 FROM DT D2 WHERE D1.A = D2.A))",
+              "SELECT COUNT(*) FROM DV"});  // makes the view's own index, which is not shown
+  struct Case {
+    std::string sql;
+    std::vector<std::vector<std::string>> rows;
+  } cases[] = {
+      {"SELECT TABLE_NAME, TABLESPACE_NAME FROM USER_TABLES WHERE TABLE_NAME = 'DT'", {{"DT", "ACTWI"}}},
+      {"SELECT COLUMN_NAME || ' ' || DATA_TYPE || ' ' || DATA_LENGTH || ' ' || DATA_PRECISION || ' ' || DATA_SCALE"
+       " || ' ' || NULLABLE FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'DT' ORDER BY COLUMN_ID",
+       {{"A NUMBER 22  0 N"}, {"B VARCHAR2 10   N"}, {"C NUMBER 22 6 2 Y"}, {"D DATE 7   Y"}}},
+      {"SELECT INDEX_NAME, UNIQUENESS FROM USER_INDEXES WHERE TABLE_NAME = 'DT'", {{"DTB", "UNIQUE"}}},
+      {"SELECT OBJECT_TYPE, COUNT(*) FROM USER_OBJECTS WHERE OBJECT_NAME LIKE 'D%' GROUP BY OBJECT_TYPE"
+       " ORDER BY OBJECT_TYPE",
+       {{"INDEX", "1"}, {"TABLE", "1"}, {"VIEW", "1"}}},
+      {"SELECT TNAME, TABTYPE FROM TAB WHERE TNAME LIKE 'D%' ORDER BY TNAME", {{"DT", "TABLE"}, {"DV", "VIEW"}}},
+      {"SELECT VIEW_NAME FROM USER_VIEWS", {{"DV"}}},
+      {"SELECT OWNER, TABLE_NAME FROM ALL_TABLES WHERE OWNER = 'PLAIN'", {{"PLAIN", "P"}}},
+      {"SELECT USERNAME, ACCOUNT_STATUS FROM DBA_USERS WHERE USERNAME = 'PLAIN'", {{"PLAIN", "OPEN"}}},
+      {"SELECT TABLESPACE_NAME, CONTENTS FROM DBA_TABLESPACES WHERE TABLESPACE_NAME IN ('ACTWI', 'TEMP')"
+       " ORDER BY 1",
+       {{"ACTWI", "PERMANENT"}, {"TEMP", "TEMPORARY"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rt.Query(c.sql, static_cast<int>(c.rows.at(0).size())), c.rows) << c.sql;
+
+  OciSession plain;
+  ASSERT_EQ(plain.Connect(db, "PLAIN", "pw"), 0);
+  EXPECT_EQ(plain.Query("SELECT OWNER, TABLE_NAME FROM ALL_TABLES", 2),
+            (std::vector<std::vector<std::string>>{{"PLAIN", "P"}}));
+  for (const char* refused : {"SELECT * FROM DBA_USERS", "SELECT * FROM DBA_TABLES", "SELECT * FROM SYS.DBA_OBJECTS"}) {
+    EXPECT_EQ(plain.Exec(refused), OCI_ERROR) << refused;
+    EXPECT_EQ(plain.ErrorCode(), 942) << refused;
+  }
+  // A table of the user's own named TAB hides the dictionary's.
+  plain.ExecAll({"CREATE TABLE TAB (X INTEGER)", "INSERT INTO TAB VALUES (7)"});
+  EXPECT_EQ(plain.Query("SELECT * FROM TAB", 1), (std::vector<std::vector<std::string>>{{"7"}}));
+}
+
 TEST_F(OciTest, DdlCommitsImplicitlyDmlWaitsForCommit) {
   OciSession s;
   ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);

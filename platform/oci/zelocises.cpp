@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "zelocidic.hpp"
 #include "zelocierr.hpp"
 #include "zelocifault.hpp"
 #include "zelocifun.hpp"
@@ -59,6 +60,7 @@ std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string
   sqlite3_db_config(s->_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(s->_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   RegisterFunctions(s->_db);
+  RegisterDictionaryFunctions(s->_db);
 
   // Oracle upper-cases a user name that is not quoted.
   const std::string user = Upper(userIn);
@@ -79,6 +81,8 @@ std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string
     s->AttachSchema(u);
   }
   ExecInternal(s->_db, "CREATE TEMP VIEW \"DUAL\" AS SELECT 'X' AS DUMMY");
+  CreateDictionary(s->_db, s->_attached, s->dba(), sysdba);
+  s->_dictionary = true;
   if (sysdba) {
     ExecInternal(s->_db,
                  "CREATE TEMP VIEW \"DBA_DATA_FILES\" AS SELECT file_name AS FILE_NAME, file_id AS FILE_ID,"
@@ -102,6 +106,8 @@ void Session::AttachSchema(const UserRecord& user) {
   UseWriteAheadLog(_db, Quote(user.name), _sync);
   _userSql = guard;
   _attached.push_back(user.name);
+  // A schema created during the session shows in its dictionary at once.
+  if (_dictionary) CreateDictionary(_db, _attached, dba(), _sysdba);
 }
 
 NameContext Session::Names() {
@@ -124,13 +130,21 @@ int Session::Authorize(void* self, int action, const char* a, const char* b, con
   // DDL reaches the engine only as text this library generated from validated names.
   if (!s->_userSql || s->_ddl) return SQLITE_OK;
   switch (action) {
+    case SQLITE_PRAGMA:
+      // The dictionary views list the columns and indexes of the schemas the session may read
+      // (the engine asks outside of the view).
+      if (a && (std::strcmp(a, "table_info") == 0 || std::strcmp(a, "index_list") == 0) && db &&
+          (s->_schema == db || (s->dba() && std::strcmp(db, "main") != 0 && std::strcmp(db, "temp") != 0)))
+        return SQLITE_OK;
+      s->_denied = "statement";
+      return SQLITE_DENY;
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
-    case SQLITE_PRAGMA:
       s->_denied = "statement";
       return SQLITE_DENY;
     case SQLITE_FUNCTION:
       if (b && AllowedFunction(Upper(b))) return SQLITE_OK;
+      if (b && view && IsDictionaryView(view) && DictionaryFunction(Upper(b))) return SQLITE_OK;
       s->_denied = std::string("function ") + (b ? b : "");
       return SQLITE_DENY;
     default:
@@ -139,7 +153,7 @@ int Session::Authorize(void* self, int action, const char* a, const char* b, con
   (void)a;
   if (action == SQLITE_READ && view) s->_viewsRead.insert(view);
   // The catalog is reachable only through the data dictionary views.
-  if (db && std::strcmp(db, "main") == 0 && !(view && std::strcmp(view, "DBA_DATA_FILES") == 0) &&
+  if (db && std::strcmp(db, "main") == 0 && !(view && IsDictionaryView(view)) &&
       action != SQLITE_TRANSACTION && action != SQLITE_SAVEPOINT) {
     s->_denied = "catalog";
     return SQLITE_DENY;

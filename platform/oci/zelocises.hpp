@@ -88,6 +88,7 @@ class Session {
   std::string _denied;             // what the authorizer refused last
   std::set<std::string> _viewsRead;  // views the statement being prepared reads through
   std::vector<std::string> _attached;
+  bool _dictionary = false;        // the dictionary views exist
   std::vector<std::function<void()>> _afterCommit;
   std::string _targetOwner, _targetTable;
   bool _updating = false;  // the DML running is an UPDATE

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <map>
 
+#include "zelocidic.hpp"
 #include "zelocierr.hpp"
 #include "zelociexp.hpp"
 #include "zelocitwf.hpp"
@@ -29,8 +30,6 @@ const std::set<std::string> kClauseWords = {
     "ORDER", "RIGHT", "START", "UNION", "USING", "WHERE", "SET", "VALUES"};
 
 // Data dictionary views, visible to SYSDBA sessions only.
-const std::set<std::string> kDictionaryViews = {"DBA_DATA_FILES"};
-
 std::string Literal(const std::string& value) {
   if (value.empty()) return "NULL";  // Oracle has no empty strings
   std::string out = "'";
@@ -86,8 +85,12 @@ void Translator::ObjectName(size_t& i, std::string& owner, std::string& name) {
 
 std::string Translator::TableRef(const std::string& ownerIn, const std::string& name) {
   std::string owner = ownerIn;
-  if (kDictionaryViews.count(name) && (owner.empty() || owner == "SYS")) {
-    if (_ctx.sysdba) return "temp." + Quote(name);
+  // The dictionary views are SYS's, visible as far as the session's privileges go; a table of
+  // the user's own of that name hides one, as a public synonym is hidden.
+  if (IsDictionaryView(name) && (owner.empty() || owner == "SYS")) {
+    if (DictionaryViewVisible(name, _ctx.anySchema, _ctx.sysdba) &&
+        (!owner.empty() || !_ctx.hasObject(_ctx.schema, name)))
+      return "temp." + Quote(name);
     if (!owner.empty()) throw Ora(942);
   }
   // DUAL is SYS's, visible everywhere unless the user has a table of that name.
