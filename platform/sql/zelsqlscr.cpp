@@ -135,6 +135,13 @@ std::optional<ZelSqlScriptItem> ZelSqlScript::Next() {
         item.line = _line;
         return item;
       }
+      if (first == "DESC" || first == "DESCRIBE") {
+        item.kind = ZelSqlScriptItem::Kind::Describe;
+        item.text = Trim(trimmed.substr(first.size()));
+        if (!item.text.empty() && item.text.back() == ';') item.text = Trim(item.text.substr(0, item.text.size() - 1));
+        item.line = _line;
+        return item;
+      }
       if (first == "EXIT" || first == "QUIT") {
         item.kind = ZelSqlScriptItem::Kind::Exit;
         item.line = _line;
