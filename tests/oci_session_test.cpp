@@ -557,6 +557,31 @@ TEST_F(OciTest, DictionaryViewsShowWhatTheSessionMaySee) {
   EXPECT_EQ(plain.Query("SELECT * FROM TAB", 1), (std::vector<std::vector<std::string>>{{"7"}}));
 }
 
+// ROWNUM numbers the rows as the WHERE clause passes them, before ORDER BY, as in Oracle.
+TEST_F(OciTest, RownumLimitsAndNumbersRowsBeforeOrdering) {
+  OciSession s;
+  ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
+  s.ExecAll({"CREATE TABLE RN (K INTEGER)", "INSERT INTO RN VALUES (3)", "INSERT INTO RN VALUES (1)",
+             "INSERT INTO RN VALUES (2)", "INSERT INTO RN VALUES (5)", "INSERT INTO RN VALUES (4)"});
+  struct Case {
+    std::string sql;
+    std::vector<std::vector<std::string>> rows;
+  } cases[] = {
+      {"SELECT COUNT(*) FROM (SELECT K FROM RN WHERE ROWNUM <= 3)", {{"3"}}},
+      {"SELECT COUNT(*) FROM (SELECT K FROM RN WHERE ROWNUM < 3)", {{"2"}}},
+      {"SELECT COUNT(*) FROM (SELECT K FROM RN WHERE ROWNUM = 1)", {{"1"}}},
+      {"SELECT COUNT(*) FROM (SELECT K FROM RN WHERE ROWNUM = 2)", {{"0"}}},
+      {"SELECT COUNT(*) FROM (SELECT K FROM RN WHERE ROWNUM > 1)", {{"0"}}},
+      {"SELECT COUNT(*) FROM (SELECT K FROM RN WHERE ROWNUM >= 1)", {{"5"}}},
+      {"SELECT COUNT(*) FROM (SELECT K FROM RN WHERE K > 1 AND ROWNUM <= 10)", {{"4"}}},
+      // The limit comes before the ordering; ordering a subquery first gives the top rows.
+      {"SELECT K FROM (SELECT K FROM RN ORDER BY K DESC) WHERE ROWNUM <= 2", {{"5"}, {"4"}}},
+      {"SELECT COUNT(*) FROM (SELECT K FROM RN WHERE ROWNUM <= 2 ORDER BY K)", {{"2"}}},
+      {"SELECT MAX(N) FROM (SELECT ROWNUM AS N, K FROM RN)", {{"5"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(s.Query(c.sql, 1), c.rows) << c.sql;
+}
+
 TEST_F(OciTest, DdlCommitsImplicitlyDmlWaitsForCommit) {
   OciSession s;
   ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);

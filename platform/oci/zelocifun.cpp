@@ -519,7 +519,8 @@ const Function kFunctions[] = {
 // Built-in functions of the engine that behave as Oracle's of the same name.
 const char* const kBuiltins[] = {"COUNT", "SUM",  "AVG",   "MIN",  "MAX",  "ABS",   "UPPER",
                                  "LOWER", "TRIM", "LTRIM", "RTRIM", "ROUND", "COALESCE",
-                                 "FLOOR", "CEIL", "MOD", "LIKE", "POWER", "SIGN"};
+                                 "FLOOR", "CEIL", "MOD", "LIKE", "POWER", "SIGN",
+                                 "ROW_NUMBER"};
 
 }  // namespace
 

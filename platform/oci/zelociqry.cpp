@@ -125,7 +125,28 @@ std::string Translator::Select(size_t& i) {
   Where where = WhereClause(i, ansi);
   out += " FROM " + JoinedFrom(from, where);
   if (!where.plain.empty()) out += " WHERE " + JoinList(where.plain, " AND ");
-  return out + GroupBy(i);
+  out += GroupBy(i);
+  // ROWNUM counts the rows as the WHERE clause passes them, before any ORDER BY.
+  if (where.rowLimit >= 0) out = "SELECT * FROM (" + out + " LIMIT " + std::to_string(where.rowLimit) + ")";
+  return out;
+}
+
+bool Translator::RowNumLimit(size_t from, size_t to, Where& where) const {
+  // ROWNUM < n, ROWNUM <= n, ROWNUM = n, ROWNUM > n, ROWNUM >= n with a whole number n.
+  if (to != from + 3 || !At(from).is("ROWNUM") || At(from + 2).kind != Tok::Number ||
+      At(from + 2).up.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const int64_t n = std::atoll(At(from + 2).up.c_str());
+  int64_t limit = -1;  // -1: no limit
+  const Token& op = At(from + 1);
+  if (op.is("<")) limit = n > 0 ? n - 1 : 0;
+  else if (op.is("<=")) limit = n;
+  else if (op.is("=")) limit = n == 1 ? 1 : 0;      // the first row is 1: no other can be
+  else if (op.is(">")) limit = n >= 1 ? 0 : -1;     // row 1 never passes, so no row does
+  else if (op.is(">=")) limit = n > 1 ? 0 : -1;
+  else return false;
+  if (limit >= 0) where.rowLimit = where.rowLimit < 0 ? limit : std::min(where.rowLimit, limit);
+  return true;
 }
 
 std::string Translator::SelectList(size_t& i) {
@@ -234,6 +255,7 @@ Translator::Where Translator::WhereClause(size_t& i, bool ansi) {
 void Translator::Conjunct(size_t from, size_t to, bool ansi, Where& where) {
   std::string alias;
   size_t k = from;
+  if (RowNumLimit(from, to, where)) return;
   std::string cond = ExprRange(k, to, &alias, kTop);
   if (k != to || cond.empty()) throw Ora(k < to ? 933 : 936);
   if (alias.empty()) {

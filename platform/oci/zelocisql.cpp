@@ -246,6 +246,8 @@ std::string Translator::Chain(size_t& i, size_t end, std::string* outerAlias) {
     i += 3;
     return quoted(names);
   }
+  // ROWNUM elsewhere: the number of the row as the query produces it.
+  if (names.size() == 1 && names[0] == "ROWNUM" && At(i - 1).kind == Tok::Word) return "ROW_NUMBER() OVER ()";
   if (!At(i).is("(")) return quoted(names);
 
   // A call: a function, a constructor, or a method of an object type.

@@ -5,6 +5,7 @@
 #define ZELOCISQL_HPP
 
 #include <functional>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -88,6 +89,7 @@ class Translator {
       std::string outer, alias1, alias2, column;
     };
     std::vector<Equality> equalities;
+    int64_t rowLimit = -1;  // the rows a ROWNUM condition lets through; -1: no such condition
   };
 
   // The query clauses (zelociqry.cpp).
@@ -97,6 +99,8 @@ class Translator {
   FromItem FromEntry(size_t& i);
   Where WhereClause(size_t& i, bool ansi);
   void Conjunct(size_t from, size_t to, bool ansi, Where& where);
+  // A conjunct ROWNUM <op> n: records the row limit it sets; false for any other.
+  bool RowNumLimit(size_t from, size_t to, Where& where) const;
   // Records tokens [from, to) when they are q1.c = q2.c, each side perhaps with (+).
   void NoteEquality(size_t from, size_t to, const std::string& outer, Where& where) const;
   // alias1.c = alias3.c for alias1.c = alias2.c and alias2.c = alias3.c among the inner conditions.
