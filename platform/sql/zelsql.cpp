@@ -211,10 +211,7 @@ class Runner {
         ZelSqlPrintFeedback(std::cout, statement, result);
       return true;
     } catch (const ZelSqlError& e) {
-      std::cout.flush();
-      std::cerr << "zelsql: " << where << ": " << e.what() << '\n';
-      _bFailed = true;
-      return _options.keepGoing;
+      return Failed(e, where);
     }
   }
 
@@ -241,16 +238,21 @@ class Runner {
       ZelSqlPrintDescription(std::cout, columns);
       return true;
     } catch (const ZelSqlError& e) {
-      std::cout.flush();
-      std::cerr << "zelsql: " << where << ": " << e.what() << '\n';
-      _bFailed = true;
-      return _options.keepGoing;
+      return Failed(e, where);
     }
   }
 
   bool failed() const { return _bFailed; }
 
  private:
+  // Reports a failure; true when the run goes on (--keep-going).
+  bool Failed(const ZelSqlError& e, const std::string& where) {
+    std::cout.flush();
+    std::cerr << "zelsql: " << where << ": " << e.what() << '\n';
+    _bFailed = true;
+    return _options.keepGoing;
+  }
+
   ZelSqlSession& _session;
   const Options& _options;
   bool _bFailed = false;
