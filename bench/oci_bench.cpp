@@ -122,7 +122,9 @@ void BM_EngineSelect(benchmark::State& state) {
 BENCHMARK(BM_EngineSelect);
 
 // A logon as the database layer makes it, on a database with the default hash rounds: the
-// ordinary session alone, and followed by the SYSDBA session with the same password.
+// ordinary session alone, and followed by the SYSDBA session with the same password. The
+// process verified the password at its first logon, so these show what a session costs
+// besides the hash; BM_LogonRefused (a wrong password, hashed every time) shows the hash.
 const std::string& DefaultRoundsDatabase() {
   static zeltest::TempDir dir;
   static const std::string db = [] {
@@ -144,5 +146,13 @@ void BM_Logon(benchmark::State& state) {
   state.SetLabel(state.range(0) ? "ordinary, then SYSDBA" : "ordinary");
 }
 BENCHMARK(BM_Logon)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_LogonRefused(benchmark::State& state) {
+  for (auto _ : state) {
+    zeltest::OciSession s;
+    if (s.Connect(DefaultRoundsDatabase(), "SYS", "wrong") == 0) return state.SkipWithError("logon succeeded");
+  }
+}
+BENCHMARK(BM_LogonRefused)->Unit(benchmark::kMillisecond);
 
 }  // namespace
