@@ -110,8 +110,8 @@ TEST_F(OracleTest, DatabaseFilesAreTheOwnersAndTheGroups) {
   int files = 0;
   for (const auto& e : fs::directory_iterator(db)) {
     ASSERT_EQ(::stat(e.path().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0660u) << e.path();
-    ++files;
+    EXPECT_EQ(st.st_mode & 0777, 0660u) << e.path();   // write-ahead logs included
+    if (e.path().extension() == ".db") ++files;
   }
   EXPECT_EQ(files, 4);  // the catalog and the schemas of SYS, T and U2
 }

@@ -115,6 +115,32 @@ void Decode(sqlite3_context* ctx, int n, sqlite3_value** a) {
   sqlite3_result_null(ctx);
 }
 
+// The date format of argument i, parsed on its first use in a statement and kept by the
+// engine for the following rows while the argument stays the same constant.
+class FormatArg {
+ public:
+  FormatArg(sqlite3_context* ctx, sqlite3_value** a, int i) : _ctx(ctx), _i(i) {
+    _format = static_cast<const DateFormat*>(sqlite3_get_auxdata(ctx, i));
+    if (!_format) {
+      _parsed = std::make_unique<DateFormat>(IsNull(a[i]) ? std::string() : *Text(a[i]));
+      _format = _parsed.get();
+    }
+  }
+  // The engine may free what it keeps at once: hand it over only when done with it.
+  ~FormatArg() {
+    if (_parsed) sqlite3_set_auxdata(_ctx, _i, _parsed.release(), [](void* p) { delete static_cast<DateFormat*>(p); });
+  }
+  FormatArg(const FormatArg&) = delete;
+  FormatArg& operator=(const FormatArg&) = delete;
+  const DateFormat& operator*() const { return *_format; }
+
+ private:
+  sqlite3_context* _ctx;
+  int _i;
+  const DateFormat* _format = nullptr;
+  std::unique_ptr<DateFormat> _parsed;
+};
+
 void ToChar(sqlite3_context* ctx, int n, sqlite3_value** a) {
   Guard(ctx, [&] {
     if (IsNull(a[0]) || (n == 2 && IsNull(a[1]))) return sqlite3_result_null(ctx);
@@ -123,19 +149,22 @@ void ToChar(sqlite3_context* ctx, int n, sqlite3_value** a) {
       if (type == SQLITE_FLOAT) return ResultText(ctx, NumberText(sqlite3_value_double(a[0])));
       return ResultText(ctx, *Text(a[0]));
     }
-    std::string format = *Text(a[1]);
     if (type == SQLITE_TEXT) {
-      if (std::optional<DateTime> d = ParseStoredDate(*Text(a[0])))
-        return ResultText(ctx, DateToChar(*d, format));
+      if (std::optional<DateTime> d = ParseStoredDate(*Text(a[0]))) {
+        FormatArg format(ctx, a, 1);
+        return ResultText(ctx, DateToChar(*d, *format));
+      }
     }
-    ResultText(ctx, NumberToChar(Number(a[0]), format));
+    ResultText(ctx, NumberToChar(Number(a[0]), *Text(a[1])));
   });
 }
 
 void ToDateFn(sqlite3_context* ctx, int n, sqlite3_value** a) {
   Guard(ctx, [&] {
     if (IsNull(a[0]) || (n == 2 && IsNull(a[1]))) return sqlite3_result_null(ctx);
-    ResultText(ctx, StoreDate(ToDate(*Text(a[0]), n == 2 ? *Text(a[1]) : std::string())));
+    if (n == 1) return ResultText(ctx, StoreDate(ToDate(*Text(a[0]), DateFormat(""))));
+    FormatArg format(ctx, a, 1);
+    ResultText(ctx, StoreDate(ToDate(*Text(a[0]), *format)));
   });
 }
 
@@ -211,18 +240,6 @@ void TrimEnds(sqlite3_context* ctx, int n, sqlite3_value** a, bool left, bool ri
 void TrimFn(sqlite3_context* ctx, int n, sqlite3_value** a) { TrimEnds(ctx, n, a, true, true); }
 void LtrimFn(sqlite3_context* ctx, int n, sqlite3_value** a) { TrimEnds(ctx, n, a, true, false); }
 void RtrimFn(sqlite3_context* ctx, int n, sqlite3_value** a) { TrimEnds(ctx, n, a, false, true); }
-
-// REPLACE(s, from [, to]): a NULL or missing to removes from; a NULL from changes nothing.
-void ReplaceFn(sqlite3_context* ctx, int n, sqlite3_value** a) {
-  if (IsNull(a[0])) return sqlite3_result_null(ctx);
-  std::string s = *Text(a[0]);
-  const std::string from = IsNull(a[1]) ? std::string() : *Text(a[1]);
-  const std::string to = n == 3 && !IsNull(a[2]) ? *Text(a[2]) : std::string();
-  if (!from.empty()) {
-    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
-  }
-  ResultText(ctx, s);
-}
 
 // UPPER and LOWER map all of Unicode (ICU's root rules: 'ß' upper-cases to "SS").
 template <typename Map>
@@ -529,6 +546,118 @@ void Concat(sqlite3_context* ctx, int n, sqlite3_value** a) {
   ResultText(ctx, out);
 }
 
+// ADD_MONTHS(date, n): the last day of a month stays the last day of the month reached, and a
+// day the month reached lacks becomes its last.
+void AddMonths(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0]) || IsNull(a[1])) return sqlite3_result_null(ctx);
+    DateTime d = DateArg(a[0]);
+    const bool lastDay = d.day == DaysInMonth(d.year, d.month);
+    const int64_t months = static_cast<int64_t>(std::trunc(Number(a[1])));
+    const int64_t index = d.year * 12LL + (d.month - 1) + months;
+    if (index < 12 || index >= 12 * 10000LL) throw Ora(1841);
+    d.year = static_cast<int>(index / 12);
+    d.month = static_cast<int>(index % 12 + 1);
+    const int last = DaysInMonth(d.year, d.month);
+    if (lastDay || d.day > last) d.day = last;
+    ResultText(ctx, StoreDate(d));
+  });
+}
+
+// TRUNC(date [, format]) to the start of its day, month (MM, MON, MONTH), year (YYYY, YEAR, YY,
+// RR), hour (HH, HH24) or minute (MI); TRUNC(number [, places]) towards zero.
+void Trunc(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0]) || (n == 2 && IsNull(a[1]))) return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(a[0]) == SQLITE_TEXT) {
+      if (std::optional<DateTime> date = ParseStoredDate(*Text(a[0]))) {
+        DateTime d = *date;
+        std::string unit = n == 2 ? *Text(a[1]) : "DD";
+        for (char& c : unit) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (unit == "DD" || unit == "DDD" || unit == "J") {
+          d.hour = d.minute = d.second = 0;
+        } else if (unit == "MM" || unit == "MON" || unit == "MONTH" || unit == "RM") {
+          d.day = 1, d.hour = d.minute = d.second = 0;
+        } else if (unit == "YYYY" || unit == "YEAR" || unit == "YY" || unit == "RR" || unit == "Y" || unit == "SYYYY") {
+          d.month = d.day = 1, d.hour = d.minute = d.second = 0;
+        } else if (unit == "HH" || unit == "HH24" || unit == "HH12") {
+          d.minute = d.second = 0;
+        } else if (unit == "MI") {
+          d.second = 0;
+        } else {
+          throw Ora(1898);
+        }
+        return ResultText(ctx, StoreDate(d));
+      }
+    }
+    const double places = n == 2 ? std::trunc(Number(a[1])) : 0;
+    if (sqlite3_value_type(a[0]) == SQLITE_INTEGER && places >= 0) return sqlite3_result_value(ctx, a[0]);
+    const double scale = std::pow(10.0, places);
+    ResultNumber(ctx, std::trunc(Number(a[0]) * scale) / scale);
+  });
+}
+
+// REPLACE(text, search [, replacement]): a NULL or missing replacement removes search; a NULL
+// search leaves text as it is.
+void Replace(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0])) return sqlite3_result_null(ctx);
+    std::string text = *Text(a[0]);
+    const std::string search = IsNull(a[1]) ? std::string() : *Text(a[1]);
+    const std::string with = n == 3 && !IsNull(a[2]) ? *Text(a[2]) : std::string();
+    if (search.empty()) return ResultText(ctx, text);
+    std::string out;
+    size_t from = 0;
+    for (size_t at = text.find(search); at != std::string::npos; at = text.find(search, from)) {
+      out += text.substr(from, at - from) + with;
+      from = at + search.size();
+    }
+    ResultText(ctx, out + text.substr(from));
+  });
+}
+
+// INSTR(text, search [, position [, occurrence]]) in characters; a negative position counts
+// from the end and searches backwards. 0 when not found.
+void Instr(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    for (int k = 0; k < n; ++k)
+      if (IsNull(a[k])) return sqlite3_result_null(ctx);
+    const std::string text = *Text(a[0]), search = *Text(a[1]);
+    if (text.empty() || search.empty()) return sqlite3_result_null(ctx);
+    const int64_t position = n >= 3 ? static_cast<int64_t>(std::trunc(Number(a[2]))) : 1;
+    const int64_t occurrence = n == 4 ? static_cast<int64_t>(std::trunc(Number(a[3]))) : 1;
+    if (position == 0 || occurrence < 1) throw Ora(1428, std::to_string(position == 0 ? position : occurrence));
+    const std::vector<size_t> starts = CharStarts(text);
+    const int64_t count = static_cast<int64_t>(starts.size());
+    int64_t found = 0;
+    auto matches = [&](int64_t c) { return text.compare(starts[static_cast<size_t>(c)], search.size(), search) == 0; };
+    if (position > 0) {
+      for (int64_t c = position - 1; c < count; ++c)
+        if (matches(c) && ++found == occurrence) return sqlite3_result_int64(ctx, c + 1);
+    } else {
+      for (int64_t c = count + position; c >= 0; --c)
+        if (matches(c) && ++found == occurrence) return sqlite3_result_int64(ctx, c + 1);
+    }
+    sqlite3_result_int64(ctx, 0);
+  });
+}
+
+// ZEL_TRIM(text, character, mode): TRIM(LEADING | TRAILING | BOTH character FROM text), mode
+// 'L', 'T' or 'B'. The trim set is one character (ORA-30001).
+void ZelTrimFn(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0]) || IsNull(a[1])) return sqlite3_result_null(ctx);
+    const std::string text = *Text(a[0]), c = *Text(a[1]), mode = *Text(a[2]);
+    if (CharStarts(c).size() != 1) throw Ora(30001);
+    size_t b = 0, e = text.size();
+    if (mode != "T")
+      while (b < e && text.compare(b, c.size(), c) == 0) b += c.size();
+    if (mode != "L")
+      while (e - b >= c.size() && text.compare(e - c.size(), c.size(), c) == 0) e -= c.size();
+    ResultText(ctx, text.substr(b, e - b));
+  });
+}
+
 struct Function {
   const char* name;
   int args;  // -1: any number
@@ -541,8 +670,10 @@ const Function kFunctions[] = {
     {"DECODE", -1, true, Decode},
     {"TO_CHAR", 1, true, ToChar},
     {"TO_CHAR", 2, true, ToChar},
-    {"TO_DATE", 1, false, ToDateFn},
-    {"TO_DATE", 2, false, ToDateFn},
+    // As Oracle's: the same text and format give the same date within a statement, so the
+    // engine computes a constant TO_DATE once, not once a row.
+    {"TO_DATE", 1, true, ToDateFn},
+    {"TO_DATE", 2, true, ToDateFn},
     {"TO_NUMBER", 1, true, ToNumberFn},
     {"SUBSTR", 2, true, Substr},
     {"SUBSTR", 3, true, Substr},
@@ -565,8 +696,6 @@ const Function kFunctions[] = {
     {"LTRIM", 2, true, LtrimFn},
     {"RTRIM", 1, true, RtrimFn},
     {"RTRIM", 2, true, RtrimFn},
-    {"REPLACE", 2, true, ReplaceFn},
-    {"REPLACE", 3, true, ReplaceFn},
     {"ZEL_ADD", 2, true, Add},
     {"ZEL_SUB", 2, true, Sub},
     {"ZEL_DIV", 2, true, Div},
@@ -578,11 +707,20 @@ const Function kFunctions[] = {
     {"ZEL_TWF_ADD_SECONDS", 2, true, TwfAddSecondsFn},
     {"ZEL_TWF_SUB_TIMESTAMP_WF", 2, true, TwfSubFn},
     {"ZEL_TWF_COMPARE", 2, true, TwfCompareFn},
+    {"ADD_MONTHS", 2, true, AddMonths},
+    {"TRUNC", 1, true, Trunc},
+    {"TRUNC", 2, true, Trunc},
+    {"REPLACE", 2, true, Replace},
+    {"REPLACE", 3, true, Replace},
+    {"INSTR", 2, true, Instr},
+    {"INSTR", 3, true, Instr},
+    {"INSTR", 4, true, Instr},
+    {"ZEL_TRIM", 3, true, ZelTrimFn},
 };
 
 // Built-in functions of the engine that behave as Oracle's of the same name.
-const char* const kBuiltins[] = {"COUNT", "SUM",  "AVG",  "MIN",  "MAX",   "ABS",
-                                 "COALESCE", "INSTR", "FLOOR", "CEIL", "LIKE", "POWER", "SIGN"};
+const char* const kBuiltins[] = {"COUNT", "SUM", "AVG", "MIN", "MAX", "ABS", "COALESCE", "FLOOR",
+                                 "CEIL", "LIKE", "POWER", "SIGN", "ROW_NUMBER"};
 
 }  // namespace
 

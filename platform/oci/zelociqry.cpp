@@ -2,6 +2,7 @@
 // its joins, WHERE split into conditions, (+) outer joins placed, GROUP BY.
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "zelocierr.hpp"
 #include "zelocisql.hpp"
@@ -103,9 +104,10 @@ std::string Translator::Query(size_t& i) {
     }
     if (Accept(i, "WAIT")) {
       if (At(i).kind != Tok::Number) throw Ora(933);
+      _lockWaitMs = static_cast<int>(std::min(std::atof(At(i).up.c_str()), 1e6) * 1000);
       ++i;
-    } else {
-      Accept(i, "NOWAIT");
+    } else if (Accept(i, "NOWAIT")) {
+      _lockWaitMs = 0;
     }
   }
   return out;
@@ -130,7 +132,28 @@ std::string Translator::Select(size_t& i) {
   }
   out += list + " FROM " + JoinedFrom(from, where);
   if (!where.plain.empty()) out += " WHERE " + JoinList(where.plain, " AND ");
-  return out + GroupBy(i);
+  out += GroupBy(i);
+  // ROWNUM counts the rows as the WHERE clause passes them, before any ORDER BY.
+  if (where.rowLimit >= 0) out = "SELECT * FROM (" + out + " LIMIT " + std::to_string(where.rowLimit) + ")";
+  return out;
+}
+
+bool Translator::RowNumLimit(size_t from, size_t to, Where& where) const {
+  // ROWNUM < n, ROWNUM <= n, ROWNUM = n, ROWNUM > n, ROWNUM >= n with a whole number n.
+  if (to != from + 3 || !At(from).is("ROWNUM") || At(from + 2).kind != Tok::Number ||
+      At(from + 2).up.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const int64_t n = std::atoll(At(from + 2).up.c_str());
+  int64_t limit = -1;  // -1: no limit
+  const Token& op = At(from + 1);
+  if (op.is("<")) limit = n > 0 ? n - 1 : 0;
+  else if (op.is("<=")) limit = n;
+  else if (op.is("=")) limit = n == 1 ? 1 : 0;      // the first row is 1: no other can be
+  else if (op.is(">")) limit = n >= 1 ? 0 : -1;     // row 1 never passes, so no row does
+  else if (op.is(">=")) limit = n > 1 ? 0 : -1;
+  else return false;
+  if (limit >= 0) where.rowLimit = where.rowLimit < 0 ? limit : std::min(where.rowLimit, limit);
+  return true;
 }
 
 std::string Translator::SelectList(size_t& i) {
@@ -249,21 +272,103 @@ Translator::Where Translator::WhereClause(size_t& i, bool ansi) {
 void Translator::Conjunct(size_t from, size_t to, bool ansi, Where& where) {
   std::string alias;
   size_t k = from;
+  if (RowNumLimit(from, to, where)) return;
   std::string cond = ExprRange(k, to, &alias, kTop);
   if (k != to || cond.empty()) throw Ora(k < to ? 933 : 936);
   if (alias.empty()) {
     where.plain.push_back(cond);
+    // q1.c1 = q2.c2 exactly: both sides must be non-NULL for the row to pass.
+    if (to == from + 7 && At(from).isName() && At(from + 1).is(".") && At(from + 2).isName() && At(from + 3).is("=") &&
+        At(from + 4).isName() && At(from + 5).is(".") && At(from + 6).isName()) {
+      where.nullRejected.insert(NameOf(At(from)));
+      where.nullRejected.insert(NameOf(At(from + 4)));
+    }
+    NoteEquality(from, to, "", where);
     return;
   }
   if (ansi) throw Ora(25156);
   if (ScanTopLevel(_t, from, to, [&](size_t m) { return At(m).is("OR") || At(m).is("IN"); }) < to) throw Ora(1719);
   if (where.outerConds.find(alias) == where.outerConds.end()) where.outerOrder.push_back(alias);
   where.outerConds[alias].push_back(cond);
+  NoteEquality(from, to, alias, where);
   for (size_t m = from; m + 1 < to; ++m)
     if (At(m).isName() && At(m + 1).is(".") && NameOf(At(m)) != alias) where.outerRefs[alias].insert(NameOf(At(m)));
 }
 
+void Translator::NoteEquality(size_t from, size_t to, const std::string& outer, Where& where) const {
+  // q . c [(+)] = q . c [(+)]
+  auto side = [&](size_t& k, std::string& alias, std::string& column) {
+    if (!(k + 2 < to && At(k).isName() && At(k + 1).is(".") && At(k + 2).isName())) return false;
+    alias = NameOf(At(k));
+    column = NameOf(At(k + 2));
+    k += 3;
+    if (k + 2 < to && At(k).is("(") && At(k + 1).is("+") && At(k + 2).is(")")) k += 3;
+    return true;
+  };
+  size_t k = from;
+  Where::Equality e;
+  std::string column2;
+  e.outer = outer;
+  if (!side(k, e.alias1, e.column) || k >= to || !At(k).is("=")) return;
+  ++k;
+  if (!side(k, e.alias2, column2) || k != to || column2 != e.column || e.alias1 == e.alias2) return;
+  where.equalities.push_back(e);
+}
+
+void Translator::AddTransitiveEqualities(Where& where) {
+  std::map<std::string, std::set<std::pair<std::string, std::string>>> linked;  // column -> alias pairs
+  for (const Where::Equality& e : where.equalities) {
+    if (!e.outer.empty() && where.outerConds.count(e.outer)) continue;  // still an outer join
+    linked[e.column].insert(std::minmax(e.alias1, e.alias2));
+  }
+  for (auto& [column, pairs] : linked) {
+    // Close the relation: every two aliases that one chain of equalities joins.
+    bool grown = true;
+    while (grown) {
+      grown = false;
+      const auto current = pairs;
+      for (const auto& [a, b] : current)
+        for (const auto& [c, d] : current) {
+          std::string x, y;
+          if (b == c && a != d) x = a, y = d;
+          else if (a == c && b != d) x = b, y = d;
+          else if (b == d && a != c) x = a, y = c;
+          else continue;
+          if (pairs.insert(std::minmax(x, y)).second) {
+            where.plain.push_back(Quote(x) + "." + Quote(column) + " = " + Quote(y) + "." + Quote(column));
+            grown = true;
+          }
+        }
+    }
+  }
+}
+
 std::string Translator::JoinedFrom(const std::vector<FromItem>& from, Where& where) const {
+  std::string joined = OuterJoinedFrom(from, where);
+  // An outer join that the WHERE clause makes inner is written as one: the engine keeps the
+  // tables of a LEFT JOIN in their order, but may order inner ones by the indexes it has or
+  // builds (a view joining two aggregates through a third table would otherwise pair every
+  // row of the one with every row of the other).
+  bool reduced = false;
+  for (auto it = where.outerOrder.begin(); it != where.outerOrder.end();) {
+    if (!where.nullRejected.count(*it)) {
+      ++it;
+      continue;
+    }
+    for (const std::string& c : where.outerConds[*it]) where.plain.push_back(c);
+    where.outerConds.erase(*it);
+    where.outerRefs.erase(*it);
+    it = where.outerOrder.erase(it);
+    reduced = true;
+  }
+  // The engine indexes an aggregate view's rows only for a condition that names it: A = C for
+  // A = B and B = C lets it look one up from the other instead of pairing them all. Only
+  // columns of the same name are related, as keys of one kind.
+  AddTransitiveEqualities(where);
+  return reduced ? OuterJoinedFrom(from, where) : joined;
+}
+
+std::string Translator::OuterJoinedFrom(const std::vector<FromItem>& from, const Where& where) const {
   if (where.outerConds.empty()) {
     std::string out = from[0].text;
     for (size_t k = 1; k < from.size(); ++k)
@@ -285,13 +390,15 @@ std::string Translator::JoinedFrom(const std::vector<FromItem>& from, Where& whe
   std::vector<std::string> pending = where.outerOrder;
   while (!pending.empty()) {
     auto ready = std::find_if(pending.begin(), pending.end(), [&](const std::string& a) {
-      for (const std::string& r : where.outerRefs[a])
+      const auto refs = where.outerRefs.find(a);
+      if (refs == where.outerRefs.end()) return true;
+      for (const std::string& r : refs->second)
         if (aliases.count(r) && !placed.count(r)) return false;
       return true;
     });
     if (ready == pending.end()) throw Ora(1416);
     const FromItem& it = *std::find_if(from.begin(), from.end(), [&](const FromItem& x) { return x.alias == *ready; });
-    parts.push_back(" LEFT JOIN " + it.text + " ON " + JoinList(where.outerConds[*ready], " AND "));
+    parts.push_back(" LEFT JOIN " + it.text + " ON " + JoinList(where.outerConds.at(*ready), " AND "));
     placed.insert(*ready);
     pending.erase(ready);
   }

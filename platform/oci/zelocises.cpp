@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "zelocidic.hpp"
 #include "zelocierr.hpp"
 #include "zelocifault.hpp"
 #include "zelocifun.hpp"
@@ -81,12 +82,13 @@ std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string
   RegisterFunctions(s->_db);
   // LIKE compares case-sensitively, as Oracle's.
   ExecInternal(s->_db, "PRAGMA case_sensitive_like = ON");
+  RegisterDictionaryFunctions(s->_db);
 
   // Oracle upper-cases a user name that is not quoted.
   const std::string user = Upper(userIn);
   Catalog cat(s->_db);
   s->_sync = cat.Sync();
-  if (!s->_sync) ExecInternal(s->_db, "PRAGMA main.synchronous = OFF");
+  UseWriteAheadLog(s->_db, "main", s->_sync);
   if (!cat.CheckPassword(user, password)) throw Ora(1017);
   s->_user = *cat.FindUser(user);
   if (sysdba && !s->_user.sysdba) throw Ora(1031);
@@ -103,6 +105,8 @@ std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string
   }
   RemoveStaleSuperJournals(dir);
   ExecInternal(s->_db, "CREATE TEMP VIEW \"DUAL\" AS SELECT 'X' AS DUMMY");
+  CreateDictionary(s->_db, s->_attached, s->dba(), sysdba);
+  s->_dictionary = true;
   if (sysdba) {
     ExecInternal(s->_db,
                  "CREATE TEMP VIEW \"DBA_DATA_FILES\" AS SELECT file_name AS FILE_NAME, file_id AS FILE_ID,"
@@ -123,9 +127,11 @@ void Session::AttachSchema(const UserRecord& user) {
   bool guard = _userSql;
   _userSql = false;
   ExecInternal(_db, "ATTACH DATABASE ?1 AS " + Quote(user.name), {file});
-  if (!_sync) ExecInternal(_db, "PRAGMA " + Quote(user.name) + ".synchronous = OFF");
+  UseWriteAheadLog(_db, Quote(user.name), _sync);
   _userSql = guard;
   _attached.push_back(user.name);
+  // A schema created during the session shows in its dictionary at once.
+  if (_dictionary) CreateDictionary(_db, _attached, dba(), _sysdba);
 }
 
 NameContext Session::Names() {
@@ -151,13 +157,21 @@ int Session::Authorize(void* self, int action, const char* a, const char* b, con
   if (!s->_userSql) return SQLITE_OK;
   if (s->_alteringTable && EngineAlterStep(action, a, b)) return SQLITE_OK;
   switch (action) {
+    case SQLITE_PRAGMA:
+      // The dictionary views list the columns and indexes of the schemas the session may read
+      // (the engine asks outside of the view).
+      if (a && (std::strcmp(a, "table_info") == 0 || std::strcmp(a, "index_list") == 0) && db &&
+          (s->_schema == db || (s->dba() && std::strcmp(db, "main") != 0 && std::strcmp(db, "temp") != 0)))
+        return SQLITE_OK;
+      s->_denied = "statement";
+      return SQLITE_DENY;
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
-    case SQLITE_PRAGMA:
       s->_denied = "statement";
       return SQLITE_DENY;
     case SQLITE_FUNCTION:
       if (b && AllowedFunction(Upper(b))) return SQLITE_OK;
+      if (b && view && IsDictionaryView(view) && DictionaryFunction(Upper(b))) return SQLITE_OK;
       s->_denied = std::string("function ") + (b ? b : "");
       return SQLITE_DENY;
     case SQLITE_TRANSACTION:
@@ -166,6 +180,7 @@ int Session::Authorize(void* self, int action, const char* a, const char* b, con
     default:
       break;
   }
+  if (action == SQLITE_READ && view) s->_viewsRead.insert(view);
   if (!db || s->MayUse(db, view)) return SQLITE_OK;
   s->_denied = "table";
   return SQLITE_DENY;
@@ -174,7 +189,7 @@ int Session::Authorize(void* self, int action, const char* a, const char* b, con
 bool Session::MayUse(const std::string& db, const char* view) const {
   if (db == "temp") return true;  // DUAL and the dictionary views
   // The catalog is reachable only through the data dictionary views.
-  if (db == "main") return view && std::strcmp(view, "DBA_DATA_FILES") == 0;
+  if (db == "main") return view && (std::strcmp(view, "DBA_DATA_FILES") == 0 || IsDictionaryView(view));
   return db == _schema || dba();
 }
 
@@ -223,15 +238,50 @@ void Session::ThrowUserError(int rc) {
   ThrowEngineError(_db, rc);
 }
 
-void Session::RunUserSql(const std::string& sql, Result* result) {
-  _userSql = true;
-  _denied.clear();
-  sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(_db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
-  if (rc != SQLITE_OK) {
-    _userSql = false;
-    ThrowUserError(rc);
+bool Session::MakeWishedIndexes() {
+  std::vector<Catalog::IndexWish> wishes;
+  for (const std::string& view : _viewsRead)
+    for (Catalog::IndexWish& w : catalog().IndexWishes(view)) wishes.push_back(std::move(w));
+  _viewsRead.clear();
+  if (wishes.empty()) return false;
+  const bool own = !_tx.open();
+  if (own) {
+    try {
+      _tx.Begin(0);
+    } catch (const OraError&) {
+      return false;  // another session writes: a reader never waits, it reads without the index
+    }
   }
+  try {
+    for (const Catalog::IndexWish& w : wishes) {
+      ExecInternal(_db, w.statement);
+      catalog().IndexMade(w);
+    }
+    if (own) _tx.Commit();
+  } catch (...) {
+    if (own) _tx.Rollback();
+    throw;
+  }
+  return true;
+}
+
+void Session::RunUserSql(const std::string& sql, Result* result) {
+  _denied.clear();
+  _viewsRead.clear();
+  sqlite3_stmt* st = nullptr;
+  int rc = SQLITE_OK;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    _userSql = true;
+    rc = sqlite3_prepare_v2(_db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+    _userSql = false;
+    if (rc != SQLITE_OK) ThrowUserError(rc);
+    // A view read for the first time gets the indexes its subqueries need, then the
+    // statement is planned again with them.
+    if (attempt > 0 || _ddl || _viewsRead.empty() || !MakeWishedIndexes()) break;
+    sqlite3_finalize(st);
+    st = nullptr;
+  }
+  _userSql = true;
   std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(st, sqlite3_finalize);
   if (result && result->query) {
     for (int c = 0; c < sqlite3_column_count(st); ++c) result->columns.push_back(sqlite3_column_name(st, c));
@@ -345,7 +395,7 @@ Result Session::Execute(const std::string& sql) {
     finish(i);
     result.query = true;
     result.stmtType = kSelect;
-    if (tr.forUpdate()) _tx.Begin();
+    if (tr.forUpdate()) _tx.Begin(tr.lockWaitMs());
     RunUserSql(q, &result);
   } else if (first.is("INSERT") || first.is("UPDATE") || first.is("DELETE")) {
     Translator tr(tokens, Names());
@@ -376,14 +426,22 @@ Result Session::Execute(const std::string& sql) {
     tr.Expect(i, "IN", 905);
     while (tokens[i].isWord() && !tokens[i].is("MODE")) ++i;
     tr.Expect(i, "MODE", 905);
-    tr.Accept(i, "NOWAIT");
+    const bool nowait = tr.Accept(i, "NOWAIT");
     finish(i);
-    _tx.Begin();
+    _tx.Begin(nowait ? 0 : -1);
   } else if (first.is("CREATE") || first.is("ALTER") || first.is("DROP") || first.is("GRANT") ||
              first.is("TRUNCATE")) {
     result.stmtType = first.is("CREATE") ? kCreate : first.is("DROP") ? kDrop : kAlter;
     _afterCommit.clear();
-    _tx.Ddl([&] { RunDdl(*this, tokens, sql, result); });
+    // No view index is made inside a DDL statement: it would join the statement's work.
+    _ddl = true;
+    try {
+      _tx.Ddl([&] { RunDdl(*this, tokens, sql, result); });
+    } catch (...) {
+      _ddl = false;
+      throw;
+    }
+    _ddl = false;
     std::vector<std::function<void()>> after;
     after.swap(_afterCommit);
     for (auto& f : after) f();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,9 @@ class Session {
   // True when SQL built from a user's statement may touch the engine database db (through view).
   bool MayUse(const std::string& db, const char* view) const;
   [[noreturn]] void ThrowUserError(int rc);
+  // Makes the indexes wished for the views the statement being prepared reads (zelociidx);
+  // true when it made any.
+  bool MakeWishedIndexes();
 
   sqlite3* _db = nullptr;
   Transaction _tx;
@@ -89,8 +93,11 @@ class Session {
   bool _sync = true;               // the database's commits wait for the disk
   bool _userSql = false;           // the authorizer guards only user statements
   bool _alteringTable = false;     // RunAlterTable is running
+  bool _ddl = false;               // a DDL statement is running
   std::string _denied;             // what the authorizer refused last
+  std::set<std::string> _viewsRead;  // views the statement being prepared reads through
   std::vector<std::string> _attached;
+  bool _dictionary = false;        // the dictionary views exist
   std::vector<std::function<void()>> _afterCommit;
   std::string _targetOwner, _targetTable;
   bool _updating = false;  // the DML running is an UPDATE

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <map>
 
+#include "zelocidic.hpp"
 #include "zelocierr.hpp"
 #include "zelociexp.hpp"
 #include "zelocitwf.hpp"
@@ -29,8 +30,6 @@ const std::set<std::string> kClauseWords = {
     "ORDER", "RIGHT", "START", "UNION", "USING", "WHERE", "SET", "VALUES"};
 
 // Data dictionary views, visible to SYSDBA sessions only.
-const std::set<std::string> kDictionaryViews = {"DBA_DATA_FILES"};
-
 std::string Literal(const std::string& value) {
   return value.empty() ? "NULL" : QuoteLiteral(value);  // Oracle has no empty strings
 }
@@ -98,8 +97,12 @@ void Translator::ObjectName(size_t& i, std::string& owner, std::string& name) {
 
 std::string Translator::TableRef(const std::string& ownerIn, const std::string& name) {
   std::string owner = ownerIn;
-  if (kDictionaryViews.count(name) && (owner.empty() || owner == "SYS")) {
-    if (_ctx.sysdba) return "temp." + Quote(name);
+  // The dictionary views are SYS's, visible as far as the session's privileges go; a table of
+  // the user's own of that name hides one, as a public synonym is hidden.
+  if (IsDictionaryView(name) && (owner.empty() || owner == "SYS")) {
+    if (DictionaryViewVisible(name, _ctx.anySchema, _ctx.sysdba) &&
+        (!owner.empty() || !_ctx.hasObject(_ctx.schema, name)))
+      return "temp." + Quote(name);
     if (!owner.empty()) throw Ora(942);
   }
   // DUAL is SYS's, visible everywhere unless the user has a table of that name.
@@ -219,6 +222,23 @@ std::string Translator::CallArgs(size_t& i, size_t end, const std::string& first
   return "(" + JoinList(args, ", ") + ")";
 }
 
+std::string Translator::TrimCall(size_t& i, size_t end) {
+  // TRIM([LEADING | TRAILING | BOTH] [character] FROM text), or TRIM(text).
+  const size_t close = ScanTopLevel(_t, i + 1, end, [](size_t) { return false; });
+  const size_t from = ScanTopLevel(_t, i + 1, close, [&](size_t k) { return At(k).is("FROM"); });
+  if (from >= close) return "TRIM" + CallArgs(i, end, "");
+  Expect(i, "(", 906);
+  std::string mode = "'B'";
+  if (Accept(i, "LEADING")) mode = "'L'";
+  else if (Accept(i, "TRAILING")) mode = "'T'";
+  else Accept(i, "BOTH");
+  const std::string character = i < from ? ExprTo(i, from) : "' '";
+  Expect(i, "FROM", 923);
+  const std::string text = ExprTo(i, close);
+  Expect(i, ")", 907);
+  return "ZEL_TRIM(" + text + ", " + character + ", " + mode + ")";
+}
+
 std::string Translator::Chain(size_t& i, size_t end, std::string* outerAlias) {
   std::vector<std::string> names{NameOf(At(i))};
   ++i;
@@ -241,6 +261,8 @@ std::string Translator::Chain(size_t& i, size_t end, std::string* outerAlias) {
     i += 3;
     return quoted(names);
   }
+  // ROWNUM elsewhere: the number of the row as the query produces it.
+  if (names.size() == 1 && names[0] == "ROWNUM" && At(i - 1).kind == Tok::Word) return "ROW_NUMBER() OVER ()";
   if (!At(i).is("(")) return quoted(names);
 
   // A call: a function, a constructor, or a method of an object type.
@@ -251,6 +273,7 @@ std::string Translator::Chain(size_t& i, size_t end, std::string* outerAlias) {
       if (_lastArgCount != 2) throw Ora(909);
       return "ZEL_TWF_NEW" + args;
     }
+    if (names[0] == "TRIM") return TrimCall(i, end);
     return names[0] + CallArgs(i, end, "");
   }
   const std::string method = names.back();

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdint>
 
+#include "zelociidx.hpp"
+
 namespace zeloci {
 
 std::string TableDdl::NameList() {
@@ -39,6 +41,8 @@ std::string TableDdl::ColumnDef(const std::string& owner) {
   const std::string column = Name();
   std::string def = Quote(column) + " ";
   std::vector<std::string> checks;
+  AddedColumn added;
+  added.name = column;
   auto lengthCheck = [&](const char* function, int64_t n) {
     checks.push_back(std::string(function) + "(" + Quote(column) + ", " + std::to_string(n) + ", " +
                      QuoteLiteral(QuoteIdentifier(column)) + ")");
@@ -107,7 +111,8 @@ std::string TableDdl::ColumnDef(const std::string& owner) {
         return t.is(",") || t.is("NOT") || t.is("NULL") || t.is("CONSTRAINT") || t.is("PRIMARY") || t.is("UNIQUE") ||
                t.is("CHECK") || t.is("REFERENCES");
       });
-      def += " DEFAULT (" + _tr.ExprTo(_i, end) + ")";
+      added.value = "(" + _tr.ExprTo(_i, end) + ")";
+      def += " DEFAULT " + added.value;
     } else if (Accept("CONSTRAINT")) {
       def += " CONSTRAINT " + Quote(Name());
     } else if (Accept("NOT")) {
@@ -115,7 +120,8 @@ std::string TableDdl::ColumnDef(const std::string& owner) {
       if (_adding && !HasDefault(start)) {
         // The engine adds no NOT NULL column without a default; Oracle does, to an empty table.
         _addsMandatory = true;
-        def += " CONSTRAINT " + QuoteIdentifier(kAddedNotNull + column) + " CHECK (" + Quote(column) + " IS NOT NULL)";
+        added.checks.push_back(Quote(column) + " IS NOT NULL");
+        def += " CONSTRAINT " + QuoteIdentifier(kAddedNotNull + column) + " CHECK (" + added.checks.back() + ")";
       } else {
         def += " NOT NULL";
       }
@@ -127,7 +133,8 @@ std::string TableDdl::ColumnDef(const std::string& owner) {
       def += " UNIQUE";
     } else if (Accept("CHECK")) {
       Expect("(", 906);
-      def += " CHECK (" + _tr.Expr(_i) + ")";
+      added.checks.push_back(_tr.Expr(_i));
+      def += " CHECK (" + added.checks.back() + ")";
       Expect(")", 907);
     } else if (Accept("REFERENCES")) {
       std::string o, n;
@@ -140,6 +147,10 @@ std::string TableDdl::ColumnDef(const std::string& owner) {
     }
   }
   for (const std::string& c : checks) def += " CHECK (" + c + ")";
+  if (_adding) {
+    added.checks.insert(added.checks.end(), checks.begin(), checks.end());
+    _added.push_back(std::move(added));
+  }
   return def;
 }
 
@@ -204,6 +215,7 @@ void TableDdl::CreateView(bool orReplace) {
   std::string cols;
   if (At(_i).is("(")) cols = " " + NameList();
   Expect("AS", 905);
+  const size_t queryFrom = _i;
   std::string query;
   if (At(_i).is("(")) {
     ++_i;
@@ -228,6 +240,29 @@ void TableDdl::CreateView(bool orReplace) {
   Result probe;
   probe.query = true;
   _s.RunUserSql("SELECT * FROM " + Qualified(owner, name) + " LIMIT 0", &probe);
+  WishViewIndexes(owner, name, queryFrom, _i);
+}
+
+void TableDdl::WishViewIndexes(const std::string& owner, const std::string& view, size_t from, size_t to) {
+  for (CorrelatedIndex index : CorrelatedIndexes(_tr.tokens(), from, to)) {
+    if (index.owner.empty()) index.owner = _s.schema();
+    if (!_s.ObjectExists(index.owner, index.table, "table")) continue;
+    std::string columns;
+    bool known = true;
+    for (const std::string& c : index.columns) {
+      known = known && sqlite3_table_column_metadata(_s.db(), index.owner.c_str(), index.table.c_str(), c.c_str(),
+                                                     nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
+      columns += (columns.empty() ? "" : ", ") + Quote(c);
+    }
+    // A name that is no column of the table belongs to the outer query: nothing to index.
+    if (!known || _s.ObjectExists(index.owner, index.Name(), "index")) continue;
+    // Made by the first query that reads the view, not now: building it costs as much as the
+    // migration's largest statement, and a view is created long before it is read.
+    _s.catalog().WishIndex(owner, view,
+                           {index.owner, index.Name(),
+                            "CREATE INDEX IF NOT EXISTS " + Qualified(index.owner, index.Name()) + " ON " +
+                                Quote(index.table) + " (" + columns + ")"});
+  }
 }
 
 void TableDdl::CreateIndex(bool unique) {
@@ -253,6 +288,26 @@ void TableDdl::CreateIndex(bool unique) {
   _s.catalog().SetSegment(owner, name, "INDEX", ts.empty() ? "USERS" : ts);
 }
 
+void TableDdl::AddColumns(const std::string& owner, const std::string& name, const std::vector<std::string>& defs) {
+  // The engine would test every check of every column on every row again; only the new
+  // column's checks on its one value can fail.
+  for (const AddedColumn& c : _added) {
+    if (c.checks.empty()) continue;
+    std::string failed;
+    for (const std::string& check : c.checks) failed += (failed.empty() ? "NOT (" : " OR NOT (") + check + ")";
+    Result probe;
+    probe.query = true;
+    _s.RunUserSql("SELECT 1 FROM (SELECT " + c.value + " AS " + Quote(c.name) + ") WHERE " + failed, &probe);
+    if (!probe.rows.empty()) throw Ora(2290);
+  }
+  struct IgnoreChecks {
+    explicit IgnoreChecks(sqlite3* db) : db(db) { ExecInternal(db, "PRAGMA ignore_check_constraints = ON"); }
+    ~IgnoreChecks() { sqlite3_exec(db, "PRAGMA ignore_check_constraints = OFF", nullptr, nullptr, nullptr); }
+    sqlite3* db;
+  } ignore(_s.db());
+  for (const std::string& d : defs) _s.RunAlterTable("ALTER TABLE " + Qualified(owner, name) + " ADD COLUMN " + d);
+}
+
 void TableDdl::AlterTable() {
   std::string owner, name;
   Target(owner, name);
@@ -268,8 +323,13 @@ void TableDdl::AlterTable() {
       defs.push_back(ColumnDef(owner));
     }
     Finish();
-    if (_addsMandatory && !_s.IsEmpty(owner, name)) throw Ora(1758);
-    for (const std::string& d : defs) _s.RunAlterTable("ALTER TABLE " + Qualified(owner, name) + " ADD COLUMN " + d);
+    const bool empty = _s.IsEmpty(owner, name);
+    if (_addsMandatory && !empty) throw Ora(1758);
+    if (empty) {
+      for (const std::string& d : defs) _s.RunAlterTable("ALTER TABLE " + Qualified(owner, name) + " ADD COLUMN " + d);
+    } else {
+      AddColumns(owner, name, defs);
+    }
     return;
   }
   if (Accept("DROP")) {

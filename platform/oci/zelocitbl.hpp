@@ -26,9 +26,22 @@ class TableDdl : public DdlStatement {
   // (col [ASC|DESC], ...)
   std::string NameList();
   std::string OptionalTablespace();
+  // Records the indexes that the correlated subqueries of the view query tokens[from, to) need.
+  void WishViewIndexes(const std::string& owner, const std::string& view, size_t from, size_t to);
+  // Adds the columns of ALTER TABLE ... ADD to a table that has rows.
+  void AddColumns(const std::string& owner, const std::string& name, const std::vector<std::string>& defs);
+
+  // A column being added: every row the table has gets value, so its checks hold for
+  // all of them exactly when they hold for value.
+  struct AddedColumn {
+    std::string name;
+    std::string value = "NULL";
+    std::vector<std::string> checks;
+  };
 
   bool _adding = false;         // ALTER TABLE ... ADD
   bool _addsMandatory = false;  // it adds a NOT NULL column without a default
+  std::vector<AddedColumn> _added;
 };
 
 }  // namespace zeloci

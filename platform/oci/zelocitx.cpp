@@ -36,9 +36,16 @@ int Transaction::LockWaitMs() {
   return 5000;
 }
 
-void Transaction::Begin() {
+void Transaction::Begin(int waitMs) {
   if (_open) return;
-  Run(_db, "BEGIN IMMEDIATE");
+  if (waitMs < 0) {
+    Run(_db, "BEGIN IMMEDIATE");
+  } else {
+    sqlite3_busy_timeout(_db, waitMs);
+    int rc = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(_db, LockWaitMs());
+    if (rc != SQLITE_OK) ThrowEngineError(_db, rc);
+  }
   _open = true;
 }
 

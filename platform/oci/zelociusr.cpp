@@ -184,7 +184,8 @@ void UserDdl::DropTablespace() {
   Finish();
   Catalog cat = _s.catalog();
   if (!cat.TablespaceExists(name)) throw Ora(959, name);
-  if (cat.TablespaceHasSegments(name)) throw Ora(including ? 3001 : 1549);
+  for (const auto& [owner, object] : cat.Segments(name))
+    if (_s.ObjectExists(owner, object)) throw Ora(including ? 3001 : 1549);
   cat.DropTablespace(name);
 }
 
