@@ -8,7 +8,7 @@ class ZelSharedLibrary {
  public:
   // Loads path; Loaded() tells whether it worked and Error() why not.
   explicit ZelSharedLibrary(const std::string& path);
-  ~ZelSharedLibrary();   // unloads
+  ~ZelSharedLibrary();   // releases the handle; the library itself stays mapped
   ZelSharedLibrary(const ZelSharedLibrary&) = delete;
   ZelSharedLibrary& operator=(const ZelSharedLibrary&) = delete;
 

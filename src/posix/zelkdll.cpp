@@ -3,7 +3,10 @@
 
 #include <dlfcn.h>
 
-ZelSharedLibrary::ZelSharedLibrary(const std::string& path) : _hLib(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+// RTLD_NODELETE: a library's process-wide state (a kernel's registry and message buffers)
+// stays valid after the handle goes, as it would for a library linked in.
+ZelSharedLibrary::ZelSharedLibrary(const std::string& path)
+    : _hLib(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {
   if (!_hLib) {
     const char* error = dlerror();
     _szError = error ? error : "dlopen failed";
