@@ -1,0 +1,29 @@
+# The runtime client's GUI tests: QtTest programs against the real widgets, each run
+# under a virtual X server (xvfb-run) from ctest. They write screenshots to
+# build/screenshots/.
+if(NOT TARGET zeln6rtc)
+  return()
+endif()
+find_program(ZEL_XVFB_RUN xvfb-run REQUIRED)
+set(ZEL_CLIENT_TEST_DIR ${CMAKE_CURRENT_SOURCE_DIR}/client)
+
+add_library(zelguitest STATIC ${ZEL_CLIENT_TEST_DIR}/zelguitest.cpp)
+target_include_directories(zelguitest PUBLIC ${ZEL_CLIENT_TEST_DIR})
+target_link_libraries(zelguitest PUBLIC zeln6rtcobj Qt6::Test)
+target_compile_definitions(zelguitest PUBLIC
+  ZEL_BIN_DIR="${ZEL_BIN_DIR}" ZEL_BUILD_DIR="${CMAKE_BINARY_DIR}" ZEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
+file(GLOB ZEL_CLIENT_TESTS CONFIGURE_DEPENDS ${ZEL_CLIENT_TEST_DIR}/*_qtest.cpp)
+foreach(src ${ZEL_CLIENT_TESTS})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE zelguitest)
+  add_dependencies(${name} catalogs zeln6help zeln6rtc)
+  add_test(NAME ${name}
+    COMMAND ${ZEL_XVFB_RUN} -a -s "-screen 0 1280x900x24" $<TARGET_FILE:${name}>
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "LOCPATH=${ZEL_LOCALE_DIR};QT_QPA_PLATFORM=xcb;NLSPATH=${ZEL_BIN_DIR}/%N.cat"
+    TIMEOUT 300)
+endforeach()
