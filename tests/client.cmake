@@ -7,7 +7,7 @@ endif()
 find_program(ZEL_XVFB_RUN xvfb-run REQUIRED)
 set(ZEL_CLIENT_TEST_DIR ${CMAKE_CURRENT_SOURCE_DIR}/client)
 
-add_library(zelguitest STATIC ${ZEL_CLIENT_TEST_DIR}/zelguitest.cpp)
+add_library(zelguitest STATIC ${ZEL_CLIENT_TEST_DIR}/zelguitest.cpp ${ZEL_CLIENT_TEST_DIR}/zelclientsample.cpp)
 target_include_directories(zelguitest PUBLIC ${ZEL_CLIENT_TEST_DIR})
 target_link_libraries(zelguitest PUBLIC zeln6rtcobj Qt6::Test)
 target_compile_definitions(zelguitest PUBLIC
@@ -19,7 +19,7 @@ foreach(src ${ZEL_CLIENT_TESTS})
   add_executable(${name} ${src})
   set_target_properties(${name} PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE zelguitest)
-  add_dependencies(${name} catalogs zeln6help zeln6rtc)
+  add_dependencies(${name} catalogs zeln6help zeln6rtc zelsql zelzmsql zelreg)
   add_test(NAME ${name}
     COMMAND ${ZEL_XVFB_RUN} -a -s "-screen 0 1280x900x24" $<TARGET_FILE:${name}>
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QResizeEvent>
 
+#include "clsIcons.hpp"
 #include "modGeneral.hpp"
 #include "zelctl.hpp"
 
@@ -19,6 +20,7 @@ clsChildWindow::clsChildWindow(const QString& name, const QString& frameName)
   _pDummy->setObjectName(QStringLiteral("dummy"));
   _pDummy->setGeometry(0, 0, 1, 1);
   setWidget(_pFrame);
+  setWindowIcon(clsIcon(clsPicture::Program));
   modGeneral::fu_applyHebrewLayout(this);
 }
 
@@ -52,5 +54,4 @@ void clsChildWindow::RemoveSystemMenuClose() {
     menu->removeAction(actions[i]);
     break;
   }
-  setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
 }

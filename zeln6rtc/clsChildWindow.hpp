@@ -18,7 +18,8 @@ class clsChildWindow : public QMdiSubWindow {
   void HostControl(QWidget* control);
   QLineEdit* dummy() const { return _pDummy; }
   QWidget* frame() const { return _pFrame; }
-  // Removes the system menu's "Close" and the separator above it, and the close button.
+  // Removes the system menu's "Close" and the separator above it. The title bar keeps its
+  // close button (Qt draws it with the system menu); closeEvent decides what it does.
   void RemoveSystemMenuClose();
 
  protected:

@@ -44,6 +44,7 @@ clsHelpWindow::clsHelpWindow(const QString& collectionFile)
   connect(contents, &QHelpContentWidget::linkActivated, this, &clsHelpWindow::ShowLink);
   connect(_pEngine->contentModel(), &QHelpContentModel::contentsCreated, contents, &QTreeView::expandAll);
   _pTabs->setObjectName(QStringLiteral("helpTabs"));
+  _pTabs->setUsesScrollButtons(false);
   _pTabs->addTab(contents, fu_getMessageText(RES_HELP_CONTENTS));
   _pTabs->addTab(IndexPage(), fu_getMessageText(RES_HELP_INDEX));
   _pTabs->addTab(SearchPage(), fu_getMessageText(RES_HELP_SEARCH));
@@ -52,7 +53,7 @@ clsHelpWindow::clsHelpWindow(const QString& collectionFile)
   splitter->addWidget(_pTabs);
   splitter->addWidget(_pBrowser);
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes({260, 640});
+  splitter->setSizes({300, 620});
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(splitter);

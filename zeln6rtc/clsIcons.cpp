@@ -113,13 +113,19 @@ const char* ThemeName(clsPicture picture) {
 }  // namespace
 
 QIcon clsIcon(clsPicture picture) {
-  QPixmap pixmap(kSide, kSide);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  Draw(painter, picture);
-  painter.end();
-  const QIcon ours(pixmap);
+  // Drawn once at the toolbar's size and once at twice that, for the About box and
+  // screens with a higher pixel density.
+  QIcon ours;
+  for (int scale : {1, 2}) {
+    QPixmap pixmap(kSide * scale, kSide * scale);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    Draw(painter, picture);
+    painter.end();
+    ours.addPixmap(pixmap);
+  }
   const char* name = ThemeName(picture);
   return name ? QIcon::fromTheme(QLatin1String(name), ours) : ours;
 }

@@ -26,7 +26,13 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   for (int32_t number : {RES_ABOUT_LABEL1, RES_ABOUT_LABEL2}) {
     auto* label = new QLabel(fu_getMessageText(number));
     label->setObjectName(QStringLiteral("lblAbout%1").arg(number - RES_ABOUT_LABEL1 + 1));
-    label->setFont(font);
+    QFont labelFont = font;
+    // The first label names the product: it stands out.
+    if (number == RES_ABOUT_LABEL1) {
+      labelFont.setBold(true);
+      labelFont.setPointSizeF(font.pointSizeF() * 1.3);
+    }
+    label->setFont(labelFont);
     label->setWordWrap(true);
     texts->addWidget(label);
   }

@@ -33,6 +33,7 @@ frmServer::frmServer(frmRuntimeClient* main)
       _pMain(main),
       _pControl(ZelCreateControlAs<ZelExecutionServiceCtrl>(kZelProgIdExecutionService, nullptr)) {
   setWindowTitle(QStringLiteral("Databases"));
+  main->mdiArea()->addSubWindow(this);
   HostControl(_pControl);
   connect(_pControl, &ZelExecutionServiceCtrl::Activate, this, &frmServer::controlObject_Activate);
   connect(_pControl, &ZelExecutionServiceCtrl::FocusWanted, this, &frmServer::controlObject_GotFocus);

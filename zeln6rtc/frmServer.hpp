@@ -21,6 +21,7 @@ struct clsSearchSlots {
 class frmServer final : public clsChildWindow {
   Q_OBJECT
  public:
+  // Loads the window into the main window's area.
   explicit frmServer(frmRuntimeClient* main);
 
   ZelExecutionServiceCtrl* controlObject() const { return _pControl; }

@@ -63,7 +63,6 @@ frmServer* ShowMainWindow(frmRuntimeClient& main) {
   fu_getFormSettings(&main, QString());
   auto* server = new frmServer(&main);
   main.SetServer(server);
-  main.mdiArea()->addSubWindow(server);
   server->setWindowTitle(fu_getMessageText(RES_TREE_VIEW));
   const QRect screen = main.screen()->availableGeometry();
   const QRect frame = main.frameGeometry();

@@ -52,7 +52,6 @@ class ClientSettingsTest : public QObject {
     _main = std::make_unique<frmRuntimeClient>();
     _server = new frmServer(_main.get());
     _main->SetServer(_server);
-    _main->mdiArea()->addSubWindow(_server);
     _list = new ListWindowFixture;
     _main->mdiArea()->addSubWindow(_list);
     _main->show();
