@@ -2,22 +2,24 @@
 # Creates a sample Orvane runtime database at release 3.3.0 or 3.3.2.
 #
 #   mksample.sh --level 330|332 --dir DIR [--rows N] [--owner NAME] [--password PW]
-#               [--sys-password PW] [--bin BINDIR]
+#               [--sys-password PW] [--person-password PW] [--bin BINDIR]
 #
 # DIR must not exist yet, or be an empty folder. --rows fills the audit trail with
 # N rows and the lists, templates and instances to match (default 1000; 0 leaves
 # them empty).
 # The schema owner defaults to OMBRA with the password ombra, SYS has the
-# password sys. BINDIR holds zelsql and zelzmsql (default: build/bin of the tree).
+# password sys. The workflow service's persons USER0..USER9 log on with the password
+# orvane (--person-password). BINDIR holds zelsql, zelzmsql and zelwfs (default:
+# build/bin of the tree).
 # Exit codes: 0 created; 1 a statement failed; 2 bad command line; 3 DIR already
 # exists and is not empty, or the database could not be created or reached.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-level="" dir="" rows=1000 owner=OMBRA password=ombra syspw=sys
+level="" dir="" rows=1000 owner=OMBRA password=ombra syspw=sys personpw=orvane
 bin="$here/../../build/bin"
 
-usage() { sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-2}"; }
+usage() { sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-2}"; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --level) level=$2; shift 2 ;;
@@ -26,6 +28,7 @@ while [ $# -gt 0 ]; do
     --owner) owner=$2; shift 2 ;;
     --password) password=$2; shift 2 ;;
     --sys-password) syspw=$2; shift 2 ;;
+    --person-password) personpw=$2; shift 2 ;;
     --bin) bin=$2; shift 2 ;;
     -h|--help) usage 0 ;;
     *) echo "mksample.sh: unknown argument $1" >&2; usage ;;
@@ -74,6 +77,12 @@ if [ "$rows" -gt 0 ]; then
   sql "$owner" "$password" -D ROWS="$rows" -D DIGITS="$from" -D NUMBER="$number" \
       -D ACTHEX="$acthex" -D PROCHEX="$prochex" "$samples/03_generate.sql"
 fi
+
+# The workflow service's own tables and their rows, and the persons' passwords, hashed by zelwfs.
+sql "$owner" "$password" "$samples/05_workflow_service.sql"
+for n in 0 1 2 3 4 5 6 7 8 9; do
+  echo "$personpw" | ZELWFS_PASSWORD=$password "$bin/zelwfs" -d "$dir" -u "$owner" password "USER$n" >/dev/null
+done
 
 if [ "$level" = 332 ]; then
   # A 3.3.2 database is a 3.3.0 one after the first collection of the migration.
