@@ -19,7 +19,7 @@ foreach(src ${ZEL_CLIENT_TESTS})
   add_executable(${name} ${src})
   set_target_properties(${name} PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE zelguitest)
-  add_dependencies(${name} catalogs zeln6help zeln6rtc zelsql zelzmsql zelreg)
+  add_dependencies(${name} catalogs zeln6help zeln6rtc zelsql zelzmsql zelreg zelwfstool zelpea)
   add_test(NAME ${name}
     COMMAND ${ZEL_XVFB_RUN} -a -s "-screen 0 1280x900x24" $<TARGET_FILE:${name}>
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

@@ -42,7 +42,9 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   body->addLayout(texts, 1);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("cmdOK"));
+  QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+  ok->setObjectName(QStringLiteral("cmdOK"));
+  ok->setText(fu_getMessageText(RES_ABOUT_OK));
   connect(buttons, &QDialogButtonBox::accepted, this, &frmAbout::cmdOK_Click);
 
   auto* layout = new QVBoxLayout(this);

@@ -43,6 +43,7 @@ inline constexpr int32_t RES_TIP_HELP = 57879;
 // About box: two labels, and its caption.
 inline constexpr int32_t RES_ABOUT_LABEL1 = 57880;
 inline constexpr int32_t RES_ABOUT_LABEL2 = 57881;
+inline constexpr int32_t RES_ABOUT_OK = 57886;
 inline constexpr int32_t RES_ABOUT_CAPTION = 57887;
 
 // Fonts: the server window's control, and the status bar, labels and list controls.

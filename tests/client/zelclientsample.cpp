@@ -1,6 +1,8 @@
 #include "zelclientsample.hpp"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -19,6 +21,7 @@ Sample::Sample(const QString& language) {
   const QString database = _dir.filePath("rt330");
   const QString registry = _dir.filePath("registry.reg");
   qputenv("ZEL_REGISTRY_FILE", registry.toLocal8Bit());
+  qputenv("ZEL_PEA_PROGRAM", (bin + "/zelpea").toLocal8Bit());
   qunsetenv("ZEL_DEFAULT_CONFIGURATION");
   qunsetenv("ZEL_REGISTRY_ROOT");
   const QString zelreg = bin + "/zelreg";
@@ -46,11 +49,31 @@ bool Sample::Run(const QString& program, const QStringList& arguments) {
   return true;
 }
 
-QString Sample::UserId() const { return QStringLiteral("ADMIN"); }
-QString Sample::Password() const { return QStringLiteral("secret"); }
+// mksample.sh's persons USER0..USER9 log on with this password; USER0 has lists of
+// every kind, public and private.
+QString Sample::UserId() const { return QStringLiteral("USER0"); }
+QString Sample::Password() const { return QStringLiteral("orvane"); }
 
-qint64 Sample::AgentPid() const { return -1; }
+qint64 Sample::AgentPid() const {
+  const QString self = QString::number(QCoreApplication::applicationPid());
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    // pid (comm) state ppid ...
+    const QString text = QString::fromLatin1(stat.readAll());
+    const qsizetype close = text.lastIndexOf(u')');
+    const QStringList fields = text.mid(close + 2).split(u' ');
+    if (text.contains(QLatin1String("(zelpea)")) && fields.value(1) == self) return entry.toLongLong();
+  }
+  return -1;
+}
 
-bool ProcessAlive(qint64 pid) { return QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)); }
+bool ProcessAlive(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  // A child that ended but was not yet reaped is gone as a program.
+  const QString text = QString::fromLatin1(stat.readAll());
+  return !text.mid(text.lastIndexOf(u')') + 2).startsWith(u'Z');
+}
 
 }  // namespace zelclientsample

@@ -9,7 +9,9 @@
 namespace zelguitest {
 
 IsolatedSettings::IsolatedSettings() {
-  qputenv("XDG_CONFIG_HOME", _dir.path().toLocal8Bit());
+  // The settings store, and the runtime folder of the agents' locks: this test's own.
+  qputenv("XDG_CONFIG_HOME", _dir.filePath("config").toLocal8Bit());
+  qputenv("XDG_RUNTIME_DIR", _dir.path().toLocal8Bit());
   QCoreApplication::setOrganizationName(QStringLiteral("Halvard"));
   QCoreApplication::setApplicationName(QStringLiteral("zeln6rtc"));
 }

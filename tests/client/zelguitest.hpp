@@ -21,7 +21,7 @@ namespace zelguitest {
 class IsolatedSettings {
  public:
   IsolatedSettings();
-  QString ConfigDir() const { return _dir.path(); }
+  QString ConfigDir() const { return _dir.filePath("config"); }
 
  private:
   QTemporaryDir _dir;
