@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "clsListWindow.hpp"
 #include "frmRuntimeClient.hpp"
 #include "modGeneral.hpp"
 #include "modResourceConstants.hpp"
@@ -15,6 +16,7 @@ frmHelper::frmHelper(frmRuntimeClient* main, ZelWfsExecutionService* service)
 
 frmHelper::~frmHelper() {
   if (_lSubscription) m_ExecutionService->Unsubscribe(_lSubscription);
+  for (const auto& [lists, id] : _listSubscriptions) lists->Unsubscribe(id);
 }
 
 void frmHelper::Form_Load() {
@@ -22,6 +24,16 @@ void frmHelper::Form_Load() {
   events.loggedOn = [this] { executionService_LoggedOn(); };
   events.loggingOff = [this](bool& cancel) { executionService_LoggingOff(cancel); };
   _lSubscription = m_ExecutionService->Subscribe(std::move(events));
+  for (ZelWfsListArray* lists : {m_WLA, m_PILA, m_PTLA}) {
+    if (!lists) continue;
+    ZelWfsListArrayEvents listEvents;
+    listEvents.added = [this, lists](int32_t index) { ListArray_NewList(lists, index); };
+    _listSubscriptions.emplace_back(lists, lists->Subscribe(std::move(listEvents)));
+  }
+}
+
+void frmHelper::ListArray_NewList(ZelWfsListArray* lists, qint32 index) {
+  clsListWindow::fu_createListWindow(_pMain, m_ExecutionService, *lists, index);
 }
 
 void frmHelper::executionService_LoggedOn() {

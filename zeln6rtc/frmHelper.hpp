@@ -4,6 +4,8 @@
 #define FRMHELPER_HPP
 
 #include <QObject>
+#include <utility>
+#include <vector>
 
 #include "zelwfs.hpp"
 
@@ -27,10 +29,14 @@ class frmHelper final : public QObject {
  public slots:
   void executionService_LoggedOn();
   void executionService_LoggingOff(bool& cancel);
+  // A list announced by one of the arrays: its window opens.
+  void ListArray_NewList(ZelWfsListArray* lists, qint32 index);
 
  private:
   frmRuntimeClient* _pMain;
   int32_t _lSubscription = 0;
+  // The list arrays' subscriptions that open list windows, by array.
+  std::vector<std::pair<ZelWfsListArray*, int32_t>> _listSubscriptions;
   bool _bAgentStarted = false;
 };
 
