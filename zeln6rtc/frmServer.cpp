@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 
+#include "clsListWindow.hpp"
 #include "frmRuntimeClient.hpp"
 #include "modGeneral.hpp"
 #include "modResourceConstants.hpp"
@@ -91,9 +92,33 @@ void frmServer::controlObject_OpenObject(qint32 serviceIndex, qint32 typeCode, c
       search.name = name;
       search.ownerType = request.ownerType;
       search.found = 0;
+      OpenListWindow(request.windowName);
     }
     QApplication::restoreOverrideCursor();
   });
+}
+
+// Open-object steps 3 and 4: an open window of the kind that matches the search slots
+// comes forward; otherwise the service's first list of that name and owner type opens.
+void frmServer::OpenListWindow(const char* windowName) {
+  clsSearchSlots& search = SearchSlots();
+  for (QMdiSubWindow* window : _pMain->mdiArea()->subWindowList()) {
+    if (window->objectName().toUpper() != QLatin1String(windowName)) continue;
+    if (auto* list = qobject_cast<clsListWindow*>(window)) list->ESEqualityCheck_Click();
+  }
+  if (search.found || !search.service) return;
+  for (const ZelWfsListKind kind :
+       {ZelWfsListKind::WorkList, ZelWfsListKind::ProcessInstanceList, ZelWfsListKind::ProcessTemplateList}) {
+    if (QString::fromLatin1(clsListWindow::KindOf(kind).windowName).toUpper() != QLatin1String(windowName)) continue;
+    ZelWfsListArray& lists = search.service->Lists(kind);
+    for (qint32 i = 0; i < lists.Count(); ++i) {
+      const std::shared_ptr<ZelWfsList> list = lists.Item(i);
+      if (list && QString::fromLocal8Bit(list->Name()) == search.name && list->OwnerType() == search.ownerType) {
+        clsListWindow::fu_createListWindow(_pMain, search.service, lists, i);
+        return;
+      }
+    }
+  }
 }
 
 void frmServer::controlObject_ReturnCode(qint32 code, const QString& text1, const QString& text2) {

@@ -38,6 +38,7 @@ class frmServer final : public clsChildWindow {
 
  private:
   void Form_Load();
+  void OpenListWindow(const char* windowName);
 
   frmRuntimeClient* _pMain;
   ZelExecutionServiceCtrl* _pControl;
