@@ -57,6 +57,26 @@ inline constexpr int32_t RES_HELP_CONTENTS = 57856;
 inline constexpr int32_t RES_HELP_INDEX = 57857;
 inline constexpr int32_t RES_HELP_SEARCH = 57858;
 
+// List windows: loading and refreshing texts, kind titles, the caption.
+inline constexpr int32_t RES_KIND_PROCESS_INSTANCES = 57815;
+inline constexpr int32_t RES_KIND_WORK_ITEMS = 57816;
+inline constexpr int32_t RES_KIND_PROCESS_TEMPLATES = 57817;
+inline constexpr int32_t RES_REFRESH_WORKLIST = 57842;
+inline constexpr int32_t RES_REFRESH_INSTANCE_LIST = 57843;
+inline constexpr int32_t RES_LOADING_INSTANCE_LIST = 57844;
+inline constexpr int32_t RES_LOADING_WORKLIST = 57845;
+inline constexpr int32_t RES_LOADING_TEMPLATE_LIST = 57846;
+inline constexpr int32_t RES_REFRESH_TEMPLATE_LIST = 57847;
+inline constexpr int32_t RES_LIST_CAPTION = 57893;
+
+// Monitors: loading, progress, the caption's prefix and separators.
+inline constexpr int32_t RES_LOADING_MONITOR = 57852;
+inline constexpr int32_t RES_MONITOR_PROGRESS = 57853;
+inline constexpr int32_t RES_MONITOR_TITLE = 7100;
+inline constexpr int32_t RES_MONITOR_SEPARATOR1 = 57888;
+inline constexpr int32_t RES_MONITOR_SEPARATOR2 = 57889;
+inline constexpr int32_t RES_MONITOR_SEPARATOR3 = 57890;
+
 }  // namespace modResourceConstants
 
 #endif
