@@ -13,10 +13,9 @@ namespace zelclientsample {
 namespace {
 constexpr const char* kConfigKey = "Software\\Halvard\\Orvane\\3.2\\Configuration";
 constexpr const char* kInstallationKey = "Software\\Halvard\\Orvane\\3.2\\Installation";
-constexpr int kRows = 40;
 }  // namespace
 
-Sample::Sample(const QString& language) {
+Sample::Sample(const QString& language, int rows) {
   const QString bin = zelguitest::BinDir();
   const QString database = _dir.filePath("rt330");
   const QString registry = _dir.filePath("registry.reg");
@@ -27,7 +26,7 @@ Sample::Sample(const QString& language) {
   const QString zelreg = bin + "/zelreg";
   const QString config = QString::fromLatin1(kConfigKey);
   if (!Run(QStringLiteral(ZEL_SOURCE_DIR "/platform/sql/mksample.sh"),
-           {"--level", "330", "--rows", QString::number(kRows), "--dir", database, "--bin", bin}) ||
+           {"--level", "330", "--rows", QString::number(rows), "--dir", database, "--bin", bin}) ||
       !Run(zelreg, {"-f", registry, "set", config, "DefaultConfigurationID", Configuration()}) ||
       !Run(zelreg, {"-f", registry, "set", config + "\\" + Configuration(), "RTDatabase", database}) ||
       !Run(zelreg, {"-f", registry, "set", config + "\\" + Configuration(), "RTDatabaseUserID", "OMBRA"}) ||
@@ -47,6 +46,16 @@ bool Sample::Run(const QString& program, const QStringList& arguments) {
     return false;
   }
   return true;
+}
+
+bool Sample::Sql(const QString& statements) {
+  QFile script(_dir.filePath("statements.sql"));
+  if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate) || script.write(statements.toUtf8()) < 0) return false;
+  script.close();
+  qputenv("ZELSQL_PASSWORD", "ombra");
+  const bool ok = Run(zelguitest::BinDir() + "/zelsql", {"-q", "OMBRA@" + _dir.filePath("rt330"), script.fileName()});
+  qunsetenv("ZELSQL_PASSWORD");
+  return ok;
 }
 
 // mksample.sh's persons USER0..USER9 log on with this password; USER0 has lists of
