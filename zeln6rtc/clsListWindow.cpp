@@ -148,13 +148,13 @@ QString clsListWindow::UserSettingsText() const {
 
 void clsListWindow::Form_Load() {
   fu_trap("Form_Load", [this] {
-    // Without the close-lists flag a list window cannot be closed by the user: it
-    // shows no close button and its system menu no "Close".
+    // Without the close-lists flag a list window cannot be closed by the user: its
+    // system menu loses "Close" (and its shortcut), and the title bar its close button,
+    // which the styles draw with the system-menu hint.
     if (State().closeLists != QLatin1String("Y")) {
       RemoveSystemMenuClose();
-      setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                      Qt::WindowMinMaxButtonsHint) &
-                     ~Qt::WindowCloseButtonHint);
+      setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint) &
+                     ~(Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint));
     }
     _pControl->setFont(fu_messageFont(RES_FONT_NAME, RES_FONT_SIZE));
     resize(640, 360);

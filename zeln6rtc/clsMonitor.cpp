@@ -98,7 +98,7 @@ void clsMonitor::Show(ZelOrvaneCtrl* api) {
                            fu_getMessageText(RES_MONITOR_SEPARATOR2) + _szUserName +
                            fu_getMessageText(RES_MONITOR_SEPARATOR3) + Local(_pService->Text(ZelWfsServiceText::System)));
   _pWindow->show();
-  control->ZoomToFit();
+  control->ZoomToShow();
   _pMain->mdiArea()->setActiveSubWindow(_pWindow);
   if (_lRefreshRate > 0) _pWindow->RefreshTimer()->start();
 }

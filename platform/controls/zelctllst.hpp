@@ -99,6 +99,8 @@ class ZelMonitorCtrl : public QWidget {
   virtual void SetZoom(double factor) = 0;
   virtual double Zoom() const = 0;
   virtual void ZoomToFit() = 0;
+  // The whole graph when its names stay readable, else its start at a readable size.
+  virtual void ZoomToShow() = 0;
 
  signals:
   void BlockActivityDoubleClick(const ZelWfsActivity& activity);

@@ -14,6 +14,8 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 #include <QWheelEvent>
 
 #include "zelctlclr.hpp"
@@ -35,6 +37,7 @@ constexpr qint32 kTextNoRefresh = 57933;
 constexpr double kZoomStep = 1.25;
 constexpr double kZoomMin = 0.1;
 constexpr double kZoomMax = 4.0;
+constexpr double kZoomReadable = 0.85;
 constexpr qreal kSceneMargin = 16;
 
 QLabel* Chip(const QColor& fill, bool block) {
@@ -51,12 +54,42 @@ QLabel* Chip(const QColor& fill, bool block) {
   return label;
 }
 
-QToolButton* Button(const QString& tip, QStyle::StandardPixmap fallback, const char* themeIcon) {
+// The zoom buttons' pictures, drawn here so that they read alike on every desktop.
+enum class ZoomPicture { In, Out, Actual, Fit };
+QIcon ZoomIcon(ZoomPicture picture) {
+  QPixmap pixmap(20, 20);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QPen pen(QColor(0x33, 0x44, 0x55), 1.8);
+  p.setPen(pen);
+  if (picture == ZoomPicture::Fit) {
+    for (const QPointF& corner : {QPointF(3, 3), QPointF(17, 3), QPointF(3, 17), QPointF(17, 17)}) {
+      const qreal dx = corner.x() < 10 ? 5 : -5;
+      const qreal dy = corner.y() < 10 ? 5 : -5;
+      p.drawLine(corner, corner + QPointF(dx, 0));
+      p.drawLine(corner, corner + QPointF(0, dy));
+    }
+    p.drawRect(QRectF(7, 7, 6, 6));
+  } else {
+    p.setBrush(QColor(0xe8, 0xf0, 0xfa));
+    p.drawEllipse(QRectF(2, 2, 12, 12));
+    p.setPen(QPen(QColor(0x33, 0x44, 0x55), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(12.5, 12.5), QPointF(18, 18));
+    p.setPen(pen);
+    if (picture != ZoomPicture::Actual) p.drawLine(QPointF(5, 8), QPointF(11, 8));
+    if (picture == ZoomPicture::In) p.drawLine(QPointF(8, 5), QPointF(8, 11));
+    if (picture == ZoomPicture::Actual) p.drawEllipse(QPointF(8, 8), 1.2, 1.2);
+  }
+  p.end();
+  return QIcon(pixmap);
+}
+
+QToolButton* Button(const QString& tip, ZoomPicture picture) {
   auto* button = new QToolButton;
   button->setToolTip(tip);
   button->setAutoRaise(true);
-  button->setIcon(QIcon::fromTheme(QLatin1String(themeIcon), QApplication::style()->standardIcon(fallback)));
-  button->setText(tip);
+  button->setIcon(ZoomIcon(picture));
   return button;
 }
 
@@ -73,42 +106,57 @@ ZelMonitorCtrlLocal::ZelMonitorCtrlLocal(QWidget* parent)
   _pView->setBackgroundBrush(QColor(0xfa, 0xfa, 0xf7));
   _pView->viewport()->installEventFilter(this);
   _pView->installEventFilter(this);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(CreateLegend());
-  column->addWidget(_pView, 1);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  row->addWidget(_pView, 1);
+  row->addWidget(CreateLegend());
 }
 
 QWidget* ZelMonitorCtrlLocal::CreateLegend() {
+  // A panel beside the graph: the zoom buttons, what each colour means, and how often
+  // the states are read.
   auto* legend = new QWidget;
   legend->setObjectName(QStringLiteral("legend"));
-  auto* row = new QHBoxLayout(legend);
-  row->setContentsMargins(6, 3, 6, 3);
-  row->setSpacing(4);
+  auto* column = new QVBoxLayout(legend);
+  column->setContentsMargins(8, 6, 8, 6);
+  column->setSpacing(4);
+  auto* zoom = new QHBoxLayout;
+  zoom->setSpacing(0);
+  QToolButton* out = Button(ZelCtlMessage(kTextZoomOut), ZoomPicture::Out);
+  QToolButton* in = Button(ZelCtlMessage(kTextZoomIn), ZoomPicture::In);
+  QToolButton* actual = Button(ZelCtlMessage(kTextActualSize), ZoomPicture::Actual);
+  QToolButton* fit = Button(ZelCtlMessage(kTextFit), ZoomPicture::Fit);
+  for (QToolButton* b : {out, in, actual, fit}) zoom->addWidget(b);
+  zoom->addStretch(1);
+  column->addLayout(zoom);
+  column->addSpacing(6);
+  const auto entry = [column](QLabel* chip, const QString& text, const QString& name) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    row->addWidget(chip);
+    auto* label = new QLabel(text);
+    label->setObjectName(name);
+    row->addWidget(label, 1);
+    column->addLayout(row);
+  };
   for (const ZelCtlLegendState& s : ZelCtlLegendStates()) {
-    row->addWidget(Chip(ZelCtlStateColour(QLatin1String(s.name)), false));
-    auto* text = new QLabel(ZelCtlMessage(s.caption));
-    text->setObjectName(QStringLiteral("legend_") + QLatin1String(s.name));
-    row->addWidget(text);
-    row->addSpacing(6);
+    entry(Chip(ZelCtlStateColour(QLatin1String(s.name)), false), ZelCtlMessage(s.caption),
+          QStringLiteral("legend_") + QLatin1String(s.name));
   }
-  row->addWidget(Chip(QColor(Qt::white), true));
-  row->addWidget(new QLabel(ZelCtlMessage(kTextBlockActivity)));
-  row->addStretch(1);
+  column->addSpacing(4);
+  entry(Chip(QColor(Qt::white), true), ZelCtlMessage(kTextBlockActivity), QStringLiteral("legend_BLOCK"));
+  column->addStretch(1);
   _pRate = new QLabel;
   _pRate->setObjectName(QStringLiteral("refreshRate"));
-  row->addWidget(_pRate);
+  _pRate->setWordWrap(true);
+  column->addWidget(_pRate);
   SetRefreshRate(0);
-  QToolButton* out = Button(ZelCtlMessage(kTextZoomOut), QStyle::SP_ArrowDown, "zoom-out");
-  QToolButton* in = Button(ZelCtlMessage(kTextZoomIn), QStyle::SP_ArrowUp, "zoom-in");
-  QToolButton* actual = Button(ZelCtlMessage(kTextActualSize), QStyle::SP_DialogResetButton, "zoom-original");
-  QToolButton* fit = Button(ZelCtlMessage(kTextFit), QStyle::SP_TitleBarMaxButton, "zoom-fit-best");
-  for (QToolButton* b : {out, in, actual, fit}) row->addWidget(b);
   connect(out, &QToolButton::clicked, this, [this] { SetZoom(_dZoom / kZoomStep); });
   connect(in, &QToolButton::clicked, this, [this] { SetZoom(_dZoom * kZoomStep); });
   connect(actual, &QToolButton::clicked, this, [this] { SetZoom(1.0); });
   connect(fit, &QToolButton::clicked, this, [this] { ZoomToFit(); });
+  legend->setFixedWidth(std::max(legend->sizeHint().width(), 140));
   return legend;
 }
 
@@ -183,6 +231,16 @@ void ZelMonitorCtrlLocal::ZoomToFit() {
   if (scene.isEmpty() || port.isEmpty()) return;
   SetZoom(std::min({port.width() / scene.width(), port.height() / scene.height(), 1.0}));
   _pView->centerOn(scene.center());
+}
+
+void ZelMonitorCtrlLocal::ZoomToShow() {
+  // A large graph is shown from its start at a size its names can be read at; the user
+  // scrolls or zooms out for the rest.
+  ZoomToFit();
+  if (_dZoom < kZoomReadable) {
+    SetZoom(kZoomReadable);
+    _pView->ensureVisible(QRectF(_pScene->sceneRect().center().x(), _pScene->sceneRect().top(), 1, 1));
+  }
 }
 
 ZelActivityItem* ZelMonitorCtrlLocal::ItemAt(const QPoint& viewPosition) const {

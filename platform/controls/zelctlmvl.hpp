@@ -28,6 +28,7 @@ class ZelMonitorCtrlLocal final : public ZelMonitorCtrl {
   void SetZoom(double factor) override;
   double Zoom() const override { return _dZoom; }
   void ZoomToFit() override;
+  void ZoomToShow() override;
 
   // The items of the scene, by activity index (for tests and the form's look-ups).
   const std::vector<ZelActivityItem*>& ActivityItems() const { return _items; }

@@ -123,12 +123,14 @@ class MonitorTest : public QObject {
                              .arg(next)
                              .arg(QString::fromStdString(_instance->Id()), QString::fromStdString(first.name))));
     QTRY_COMPARE_WITH_TIMEOUT(ItemNamed(control, first.name)->Activity().state, next, 3000);
-    zelguitest::Screenshot(window, "monitor-with-block-activity");
 
     ZelActivityItem* block = nullptr;
     for (ZelActivityItem* item : control->ActivityItems())
       if (item->Activity().kind == kZelWfsBlockActivity) block = item;
     QVERIFY(block);
+    control->findChild<QGraphicsView*>("graph")->ensureVisible(block);
+    QTest::qWait(50);
+    zelguitest::Screenshot(window, "monitor-with-block-activity");
     DoubleClick(control, block);
     QCOMPARE(window->Monitors().size(), 1);
     frmProcessMonitor* sub = window->Monitors()[0]->window();
