@@ -1,0 +1,26 @@
+// A sample runtime database for the workflow service's tests: a mksample.sh sample with a
+// few hand-made rows whose lists have known answers.
+#ifndef ZELTESTWFS_HPP
+#define ZELTESTWFS_HPP
+
+#include <filesystem>
+#include <string>
+
+namespace zeltest {
+
+// The password of the sample persons (USER0..USER9, USER9 absent) and of the hand-made
+// persons TESTA, TESTB (team T1) and TESTC (team T2).
+inline constexpr const char* kPersonPassword = "orvane";
+// The configuration WfsRegistryText names.
+inline constexpr const char* kWfsConfig = "RTWFS";
+
+// Makes anew the sample at BuildDir()/wfs-samples/<name>
+// at level ("330" or "332"), with the hand-made rows. Returns its directory.
+std::filesystem::path WfsSample(const std::string& name, const std::string& level = "330");
+
+// A registry file whose default configuration kWfsConfig names database dir, owner OMBRA.
+std::string WfsRegistryText(const std::filesystem::path& dir);
+
+}  // namespace zeltest
+
+#endif
