@@ -4,6 +4,7 @@
 #define MODGENERAL_HPP
 
 #include <QFont>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -77,6 +78,7 @@ void fu_trap(const char* procedure, const std::function<void()>& handler);
 // Locale: the user's locale as a Windows locale id, its character set, and a font of
 // the named message numbers for that character set.
 int fu_userDefaultLcid();
+int fu_lcidOfLocale(const QLocale& locale);
 int fu_charSetOfLcid(int lcid);
 QFont fu_messageFont(int32_t nameNumber, int32_t sizeNumber);
 

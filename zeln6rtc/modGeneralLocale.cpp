@@ -52,8 +52,9 @@ QFontDatabase::WritingSystem WritingSystemOf(int charSet) {
 
 }  // namespace
 
-int fu_userDefaultLcid() {
-  const QLocale locale = QLocale::system();
+int fu_userDefaultLcid() { return fu_lcidOfLocale(QLocale::system()); }
+
+int fu_lcidOfLocale(const QLocale& locale) {
   for (const LocaleId& entry : kLocaleIds) {
     if (entry.language != locale.language()) continue;
     if (entry.territory == QLocale::AnyTerritory || entry.territory == locale.territory()) return entry.lcid;

@@ -216,6 +216,28 @@ class ClientSettingsTest : public QObject {
     QCOMPARE(State().openInstanceLists, QString("Y"));
     QCOMPARE(State().openTemplateLists, QString("N"));
   }
+
+  // The locale rule of the fonts: Linux locale, locale id, character set.
+  void localeCharacterSets_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("lcid");
+    QTest::addColumn<int>("charSet");
+    QTest::newRow("zh_TW") << "zh_TW" << 1028 << 136;
+    QTest::newRow("he_IL") << "he_IL" << 1037 << 177;
+    QTest::newRow("ja_JP") << "ja_JP" << 1041 << 128;
+    QTest::newRow("ko_KR") << "ko_KR" << 1042 << 129;
+    QTest::newRow("tr_TR") << "tr_TR" << 1055 << 162;
+    QTest::newRow("zh_CN") << "zh_CN" << 2052 << 134;
+    QTest::newRow("en_US") << "en_US" << 1033 << 1;
+    QTest::newRow("de_DE") << "de_DE" << 0 << 1;
+  }
+  void localeCharacterSets() {
+    QFETCH(QString, locale);
+    QFETCH(int, lcid);
+    QFETCH(int, charSet);
+    QCOMPARE(fu_lcidOfLocale(QLocale(locale)), lcid);
+    QCOMPARE(fu_charSetOfLcid(lcid), charSet);
+  }
 };
 
 QTEST_MAIN(ClientSettingsTest)
