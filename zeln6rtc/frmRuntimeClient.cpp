@@ -73,6 +73,12 @@ frmRuntimeClient::frmRuntimeClient()
 }
 
 frmRuntimeClient::~frmRuntimeClient() {
+  // List windows and monitors hold subscriptions to the services too, and each one gone
+  // activates another: they go first, with the toolbar no longer following them.
+  disconnect(_pMdiArea, &QMdiArea::subWindowActivated, this, &frmRuntimeClient::MDIForm_ChildActivated);
+  for (QMdiSubWindow* window : _pMdiArea->subWindowList()) {
+    if (window != _pServer) delete window;
+  }
   // The containers hold subscriptions to services the API control owns: they go first.
   for (const QString& key : _containers.keys()) RemoveContainer(key);
   if (State().mainWindow == this) {
