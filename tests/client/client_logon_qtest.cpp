@@ -3,6 +3,7 @@
 // one (the tree shows the person's lists, the status bar says the agent started); the
 // exit logs off and the agent process ends.
 #include <QLineEdit>
+#include <QSettings>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QtTest>
@@ -49,6 +50,12 @@ class ClientLogonTest : public QObject {
  private slots:
   void initTestCase() {
     _settings = std::make_unique<zelguitest::IsolatedSettings>();
+    // No list windows at logon: their creation clears status panel 1, which this test
+    // reads for the agent's message.
+    QSettings switches(QSettings::UserScope, "Halvard", "zeln6rtc");
+    for (const char* key : {"Logon/OpenWorklists", "Logon/OpenProcessInstanceLists", "Logon/OpenProcessTemplateLists"})
+      switches.setValue(key, "N");
+    switches.sync();
     _sample = std::make_unique<zelclientsample::Sample>();
     QVERIFY2(_sample->Ready(), qPrintable(_sample->Error()));
     // Started without a user: the dialogue is cancelled and nobody is logged on.
