@@ -52,19 +52,7 @@ struct Fixture {
   std::shared_ptr<ZelWfsList> everything;
 
   Fixture() {
-    const auto dir = zeltest::WfsSample("lists-bench");
-    {
-      ZelSqlSession db;
-      db.Connect(dir.string(), zeltest::kSampleOwner, zeltest::kSamplePassword, false);
-      for (const char* sql : kRows) db.Execute(sql);
-      db.Commit();
-    }
-    ZelProcessOptions options;
-    options.env["ZELWFS_PASSWORD"] = zeltest::kSamplePassword;
-    options.input = "orvane\n";
-    zeltest::RunBin("zelwfs", {"-d", dir.string(), "-u", zeltest::kSampleOwner, "password", "LB"}, options);
-    zeltest::WriteFile(tmp / "registry.reg", zeltest::WfsRegistryText(dir));
-    SetEnv("ZEL_REGISTRY_FILE", (tmp / "registry.reg").c_str());
+    zeltest::UseWfsSampleWith("lists-bench", {std::begin(kRows), std::end(kRows)}, "LB", tmp.path());
     api.reset(ZelCreateControlAs<ZelOrvaneCtrl>(kZelProgIdOrvane, nullptr));
     qint32 index = 0;
     if (api->Connect(QString(), &index) != 0) throw std::runtime_error("no service");

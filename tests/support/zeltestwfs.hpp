@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace zeltest {
 
@@ -20,6 +21,12 @@ std::filesystem::path WfsSample(const std::string& name, const std::string& leve
 
 // A registry file whose default configuration kWfsConfig names database dir, owner OMBRA.
 std::string WfsRegistryText(const std::filesystem::path& dir);
+
+// For the benchmarks: WfsSample(name) with further rows and a further person (whose
+// password becomes kPersonPassword), made the current configuration through a registry
+// file in registryDir. Returns the sample's directory.
+std::filesystem::path UseWfsSampleWith(const std::string& name, const std::vector<const char*>& rows,
+                                       const std::string& person, const std::filesystem::path& registryDir);
 
 }  // namespace zeltest
 
