@@ -4,8 +4,23 @@
 # scripts that make it change), and every run migrates a fresh copy of it with
 # zelzm340 -d -c over a registry file naming the copy. ZEL_SAMPLE_ROWS sets the size
 # of the sample (default 1000 audit-trail rows).
+#
+#   ./run.sh client   builds, migrates a copy of the sample once into build/samples/client
+#                     (kept between runs), writes a registry file naming it, and starts
+#                     the runtime client zeln6rtc on it as the sample person USER0.
 set -euo pipefail
 . "$(dirname "$0")/scripts/common.sh"
+
+mode=${1:-migrate}
+case "$mode" in
+  migrate|client) ;;
+  *) echo "usage: ./run.sh [client]" >&2; exit 2 ;;
+esac
+if [ "$mode" = client ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run.sh client: no display (DISPLAY is not set); run it in a graphical session" >&2
+  exit 1
+fi
+
 zel_install_missing
 zel_build build
 
@@ -14,6 +29,7 @@ samples="$ZEL_ROOT/build/samples"
 pristine="$samples/rt330"
 stamp="$samples/rt330.made"
 rows=${ZEL_SAMPLE_ROWS:-1000}
+config='Software\Halvard\Orvane\3.2\Configuration'
 
 # The stamp holds the row count and is newer than everything the sample is made from.
 if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$rows" ] ||
@@ -25,18 +41,39 @@ if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$rows" ] ||
   echo "$rows" >"$stamp"
 fi
 
-work="$samples/run"
-rm -rf "$work"
-mkdir -p "$work"
-cp -a "$pristine" "$work/rt330"
-registry="$work/registry.reg"
-config='Software\Halvard\Orvane\3.2\Configuration'
-"$bin/zelreg" -f "$registry" set "$config" DefaultConfigurationID SAMPLE
-"$bin/zelreg" -f "$registry" set "$config\\SAMPLE" RTDatabase "$work/rt330"
-"$bin/zelreg" -f "$registry" set "$config\\SAMPLE" RTDatabaseUserID OMBRA
-"$bin/zelreg" -f "$registry" set-password "$config\\SAMPLE" RTDatabasePassword ombra
+# copy_and_register DIR: a copy of the sample in DIR/rt330 and DIR/registry.reg naming it.
+copy_and_register() {
+  local dir=$1
+  mkdir -p "$dir"
+  cp -a "$pristine" "$dir/rt330"
+  local registry="$dir/registry.reg"
+  "$bin/zelreg" -f "$registry" set "$config" DefaultConfigurationID SAMPLE
+  "$bin/zelreg" -f "$registry" set "$config\\SAMPLE" RTDatabase "$dir/rt330"
+  "$bin/zelreg" -f "$registry" set "$config\\SAMPLE" RTDatabaseUserID OMBRA
+  "$bin/zelreg" -f "$registry" set-password "$config\\SAMPLE" RTDatabasePassword ombra
+}
 
-echo "zelzm340 -d -c on a copy of $pristine (log: $work/zelzm340.log)"
-cd "$work"
-env -u ZEL_DEFAULT_CONFIGURATION -u ZEL_REGISTRY_ROOT ZEL_REGISTRY_FILE="$registry" \
-  "$bin/zelzm340" -d -c
+migrate() {   # migrate DIR: zelzm340 -d -c on DIR's copy, its log in DIR
+  echo "zelzm340 -d -c on a copy of $pristine (log: $1/zelzm340.log)"
+  (cd "$1" && env -u ZEL_DEFAULT_CONFIGURATION -u ZEL_REGISTRY_ROOT \
+     ZEL_REGISTRY_FILE="$1/registry.reg" "$bin/zelzm340" -d -c)
+}
+
+if [ "$mode" = migrate ]; then
+  work="$samples/run"
+  rm -rf "$work"
+  copy_and_register "$work"
+  migrate "$work"
+  exit
+fi
+
+client="$samples/client"
+if [ ! -f "$client/migrated" ]; then
+  rm -rf "$client"
+  copy_and_register "$client"
+  migrate "$client"
+  touch "$client/migrated"
+fi
+echo "zeln6rtc on $client/rt330 as USER0 (the password is orvane)"
+exec env -u ZEL_DEFAULT_CONFIGURATION -u ZEL_REGISTRY_ROOT ZEL_REGISTRY_FILE="$client/registry.reg" \
+  "$bin/zeln6rtc" /U USER0

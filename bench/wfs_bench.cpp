@@ -48,19 +48,7 @@ struct Fixture {
   std::shared_ptr<ZelWfsList> big;
 
   Fixture() {
-    const auto dir = zeltest::WfsSample(tmp.path());
-    {
-      ZelSqlSession db;
-      db.Connect(dir.string(), zeltest::kSampleOwner, zeltest::kSamplePassword, false);
-      for (const char* sql : kRows) db.Execute(sql);
-      db.Commit();
-    }
-    ZelProcessOptions options;
-    options.env["ZELWFS_PASSWORD"] = zeltest::kSamplePassword;
-    options.input = "orvane\n";
-    zeltest::RunBin("zelwfs", {"-d", dir.string(), "-u", zeltest::kSampleOwner, "password", "BENCH"}, options);
-    zeltest::WriteFile(tmp / "registry.reg", zeltest::WfsRegistryText(dir));
-    SetEnv("ZEL_REGISTRY_FILE", (tmp / "registry.reg").c_str());
+    zeltest::UseWfsSampleWith("bench", {std::begin(kRows), std::end(kRows)}, "BENCH", tmp.path());
     api = ZelWfsApi::Create();
     int32_t index = 0;
     if (api->Connect("", &index) != 0) throw std::runtime_error("no service");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "zelkprf.hpp"
+#include "zelksys.hpp"
 #include "zelsqlses.hpp"
 #include "zeltestenv.hpp"
 #include "zeltestsample.hpp"
@@ -81,6 +82,25 @@ std::filesystem::path WfsSample(const std::filesystem::path& parent, const std::
         RunBin("zelwfs", {"-d", dir.string(), "-u", kSampleOwner, "password", person, "1000"}, options);
     if (set.exitCode != 0) throw std::runtime_error("zelwfs password failed: " + set.err);
   }
+  return dir;
+}
+
+std::filesystem::path UseWfsSampleWith(const std::string& name, const std::vector<const char*>& rows,
+                                       const std::string& person, const std::filesystem::path& registryDir) {
+  const std::filesystem::path dir = WfsSample(name);
+  {
+    ZelSqlSession db;
+    db.Connect(dir.string(), kSampleOwner, kSamplePassword, false);
+    for (const char* sql : rows) db.Execute(sql);
+    db.Commit();
+  }
+  ZelProcessOptions options;
+  options.env["ZELWFS_PASSWORD"] = kSamplePassword;
+  options.input = std::string(kPersonPassword) + "\n";
+  const ZelProcessResult set = RunBin("zelwfs", {"-d", dir.string(), "-u", kSampleOwner, "password", person}, options);
+  if (set.exitCode != 0) throw std::runtime_error("zelwfs password failed: " + set.err);
+  WriteFile(registryDir / "registry.reg", WfsRegistryText(dir));
+  SetEnv("ZEL_REGISTRY_FILE", (registryDir / "registry.reg").c_str());
   return dir;
 }
 

@@ -1,0 +1,73 @@
+// The "HEB" language: the main window, its children, the status panel and the message
+// boxes read right to left. The catalog zeln6heb.cat of this test is a copy of the
+// English one: the test is about the layout, not the wording.
+#include <QLabel>
+#include <QMdiArea>
+#include <QTreeView>
+#include <QtTest>
+
+#include "frmAbout.hpp"
+#include "frmRuntimeClient.hpp"
+#include "frmServer.hpp"
+#include "modGeneral.hpp"
+#include "modRuntimeClient.hpp"
+#include "zelclientsample.hpp"
+#include "zelctl.hpp"
+#include "zelguitest.hpp"
+
+using namespace modGeneral;
+using zelguitest::ModalAnswerer;
+using zelguitest::Press;
+
+class ClientHebrewTest : public QObject {
+  Q_OBJECT
+  std::unique_ptr<zelguitest::IsolatedSettings> _settings;
+  std::unique_ptr<zelclientsample::Sample> _sample;
+  std::unique_ptr<frmRuntimeClient> _main;
+
+ private slots:
+  void initTestCase() {
+    _settings = std::make_unique<zelguitest::IsolatedSettings>();
+    _sample = std::make_unique<zelclientsample::Sample>(QStringLiteral("heb"));
+    QVERIFY2(_sample->Ready(), qPrintable(_sample->Error()));
+    QCOMPARE(modRuntimeClient::fu_start({"/U", _sample->UserId(), "/P", _sample->Password()},
+                                        zelguitest::BinDir(), _main),
+             modRuntimeClient::kRunning);
+    QVERIFY(QTest::qWaitForWindowExposed(_main.get()));
+    QTRY_VERIFY(_main->Server()->controlObject()->findChild<QTreeView*>()->model()->rowCount() > 0);
+  }
+  void cleanupTestCase() {
+    _main.reset();
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+  }
+
+  void windowsReadRightToLeft() {
+    QCOMPARE(State().language.toUpper(), QString("HEB"));
+    QVERIFY(fu_isHebrew());
+    QVERIFY(!_main->windowTitle().isEmpty());   // the language's catalog was found
+    QCOMPARE(_main->layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(_main->Server()->layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(_main->Server()->controlObject()->layoutDirection(), Qt::RightToLeft);
+    _main->activateWindow();
+    QTRY_VERIFY(_main->isActiveWindow());
+    QVERIFY(_main->findChild<QLabel*>("panel1")->alignment() & Qt::AlignRight);
+    _main->SetStatusPanel1(fu_getMessageText(57851));
+    zelguitest::Screenshot(_main.get(), "heb-main-window");
+  }
+
+  void boxesReadRightToLeft() {
+    ModalAnswerer answer([](QWidget* modal, int) { Press(modal, QMessageBox::No); }, "heb-exit-dialogue");
+    QVERIFY(!_main->ExitDialogue());
+    QCOMPARE(answer.Seen().size(), 1);
+    QVERIFY(answer.Seen()[0].rightToLeft);
+    QCOMPARE(fu_rtlFlags(), kMbRight | kMbRtlReading);
+  }
+
+  void aboutReadsRightToLeft() {
+    frmAbout about(_main.get());
+    QCOMPARE(about.layoutDirection(), Qt::RightToLeft);
+  }
+};
+
+QTEST_MAIN(ClientHebrewTest)
+#include "client_heb_qtest.moc"
