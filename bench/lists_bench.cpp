@@ -52,7 +52,7 @@ struct Fixture {
   std::shared_ptr<ZelWfsList> everything;
 
   Fixture() {
-    zeltest::UseWfsSampleWith("lists-bench", {std::begin(kRows), std::end(kRows)}, "LB", tmp.path());
+    zeltest::UseWfsSampleWith(tmp.path(), {std::begin(kRows), std::end(kRows)}, "LB");
     api.reset(ZelCreateControlAs<ZelOrvaneCtrl>(kZelProgIdOrvane, nullptr));
     qint32 index = 0;
     if (api->Connect(QString(), &index) != 0) throw std::runtime_error("no service");

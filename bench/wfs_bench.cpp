@@ -48,7 +48,7 @@ struct Fixture {
   std::shared_ptr<ZelWfsList> big;
 
   Fixture() {
-    zeltest::UseWfsSampleWith("bench", {std::begin(kRows), std::end(kRows)}, "BENCH", tmp.path());
+    zeltest::UseWfsSampleWith(tmp.path(), {std::begin(kRows), std::end(kRows)}, "BENCH");
     api = ZelWfsApi::Create();
     int32_t index = 0;
     if (api->Connect("", &index) != 0) throw std::runtime_error("no service");

@@ -85,9 +85,9 @@ std::filesystem::path WfsSample(const std::filesystem::path& parent, const std::
   return dir;
 }
 
-std::filesystem::path UseWfsSampleWith(const std::string& name, const std::vector<const char*>& rows,
-                                       const std::string& person, const std::filesystem::path& registryDir) {
-  const std::filesystem::path dir = WfsSample(name);
+std::filesystem::path UseWfsSampleWith(const std::filesystem::path& parent, const std::vector<const char*>& rows,
+                                       const std::string& person) {
+  const std::filesystem::path dir = WfsSample(parent);
   {
     ZelSqlSession db;
     db.Connect(dir.string(), kSampleOwner, kSamplePassword, false);
@@ -99,8 +99,8 @@ std::filesystem::path UseWfsSampleWith(const std::string& name, const std::vecto
   options.input = std::string(kPersonPassword) + "\n";
   const ZelProcessResult set = RunBin("zelwfs", {"-d", dir.string(), "-u", kSampleOwner, "password", person}, options);
   if (set.exitCode != 0) throw std::runtime_error("zelwfs password failed: " + set.err);
-  WriteFile(registryDir / "registry.reg", WfsRegistryText(dir));
-  SetEnv("ZEL_REGISTRY_FILE", (registryDir / "registry.reg").c_str());
+  WriteFile(parent / "registry.reg", WfsRegistryText(dir));
+  SetEnv("ZEL_REGISTRY_FILE", (parent / "registry.reg").c_str());
   return dir;
 }
 

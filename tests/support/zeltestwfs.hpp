@@ -23,11 +23,11 @@ std::filesystem::path WfsSample(const std::filesystem::path& parent, const std::
 // A registry file whose default configuration kWfsConfig names database dir, owner OMBRA.
 std::string WfsRegistryText(const std::filesystem::path& dir);
 
-// For the benchmarks: WfsSample(name) with further rows and a further person (whose
+// For the benchmarks: WfsSample(parent) with further rows and a further person (whose
 // password becomes kPersonPassword), made the current configuration through a registry
-// file in registryDir. Returns the sample's directory.
-std::filesystem::path UseWfsSampleWith(const std::string& name, const std::vector<const char*>& rows,
-                                       const std::string& person, const std::filesystem::path& registryDir);
+// file in parent. Returns the sample's directory.
+std::filesystem::path UseWfsSampleWith(const std::filesystem::path& parent, const std::vector<const char*>& rows,
+                                       const std::string& person);
 
 }  // namespace zeltest
 
