@@ -84,7 +84,7 @@ bool fu_msgBox(const QString& text, const QString& title, int flags, QWidget* ow
   if (flags & kMbRtlReading) box.setLayoutDirection(Qt::RightToLeft);
   if (flags & kMbRight) {
     if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-      label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     }
   }
   const int answer = box.exec();
