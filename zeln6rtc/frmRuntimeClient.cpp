@@ -166,7 +166,7 @@ QString frmRuntimeClient::StatusPanel1() const { return _pPanel1->text(); }
 void frmRuntimeClient::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && fu_isHebrew()) {
-    _pPanel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _pPanel1->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
   }
 }
 

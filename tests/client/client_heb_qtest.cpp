@@ -30,11 +30,7 @@ class ClientHebrewTest : public QObject {
     _settings = std::make_unique<zelguitest::IsolatedSettings>();
     _sample = std::make_unique<zelclientsample::Sample>(QStringLiteral("heb"));
     QVERIFY2(_sample->Ready(), qPrintable(_sample->Error()));
-    QCOMPARE(modRuntimeClient::fu_start({"/U", _sample->UserId(), "/P", _sample->Password()},
-                                        zelguitest::BinDir(), _main),
-             modRuntimeClient::kRunning);
-    QVERIFY(QTest::qWaitForWindowExposed(_main.get()));
-    QTRY_VERIFY(_main->Server()->controlObject()->findChild<QTreeView*>()->model()->rowCount() > 0);
+    QVERIFY(zelclientsample::StartLoggedOn(*_sample, _main));
   }
   void cleanupTestCase() {
     _main.reset();

@@ -74,11 +74,7 @@ class ClientMainTest : public QObject {
     _settings = std::make_unique<zelguitest::IsolatedSettings>();
     _sample = std::make_unique<zelclientsample::Sample>();
     QVERIFY2(_sample->Ready(), qPrintable(_sample->Error()));
-    const int rc = modRuntimeClient::fu_start(
-        {"/U", _sample->UserId(), "/P", _sample->Password()}, zelguitest::BinDir(), _main);
-    QCOMPARE(rc, modRuntimeClient::kRunning);
-    QVERIFY(QTest::qWaitForWindowExposed(_main.get()));
-    QTRY_VERIFY(Server()->controlObject()->findChild<QTreeView*>()->model()->rowCount() > 0);
+    QVERIFY(zelclientsample::StartLoggedOn(*_sample, _main));
   }
   void cleanupTestCase() { _main.reset(); }
 

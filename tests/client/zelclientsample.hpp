@@ -5,6 +5,9 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <memory>
+
+class frmRuntimeClient;
 
 namespace zelclientsample {
 
@@ -29,6 +32,10 @@ class Sample {
 };
 
 bool ProcessAlive(qint64 pid);
+
+// Starts the client with the sample person's user id and password and waits until its
+// main window shows and the tree holds the logged-on service. False if any of it fails.
+bool StartLoggedOn(const Sample& sample, std::unique_ptr<frmRuntimeClient>& main);
 
 }  // namespace zelclientsample
 
