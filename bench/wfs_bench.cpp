@@ -48,7 +48,7 @@ struct Fixture {
   std::shared_ptr<ZelWfsList> big;
 
   Fixture() {
-    const auto dir = zeltest::WfsSample("bench");
+    const auto dir = zeltest::WfsSample(tmp.path());
     {
       ZelSqlSession db;
       db.Connect(dir.string(), zeltest::kSampleOwner, zeltest::kSamplePassword, false);

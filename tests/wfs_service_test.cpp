@@ -21,8 +21,8 @@ using Ids = std::vector<std::string>;
 class WfsServiceTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    s_dir = new std::filesystem::path(zeltest::WfsSample("service"));
     s_tmp = new zeltest::TempDir();
+    s_dir = new std::filesystem::path(zeltest::WfsSample(s_tmp->path()));
     zeltest::WriteFile(*s_tmp / "registry.reg", zeltest::WfsRegistryText(*s_dir));
     std::filesystem::create_directories(*s_tmp / "run");
   }

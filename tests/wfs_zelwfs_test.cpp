@@ -10,8 +10,14 @@ namespace {
 
 class ZelWfsToolTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { s_dir = new std::filesystem::path(zeltest::WfsSample("tool332", "332")); }
-  static void TearDownTestSuite() { delete s_dir; }
+  static void SetUpTestSuite() {
+    s_samples = new zeltest::TempDir();
+    s_dir = new std::filesystem::path(zeltest::WfsSample(s_samples->path(), "332"));
+  }
+  static void TearDownTestSuite() {
+    delete s_dir;
+    delete s_samples;
+  }
   void SetUp() override { zeltest::WriteFile(_tmp / "registry.reg", zeltest::WfsRegistryText(*s_dir)); }
 
   // zelwfs with args, input on standard input, over the test's registry.
@@ -26,9 +32,11 @@ class ZelWfsToolTest : public ::testing::Test {
     return zeltest::RunBin("zelwfs", args, options);
   }
 
+  static zeltest::TempDir* s_samples;
   static std::filesystem::path* s_dir;
   zeltest::TempDir _tmp;
 };
+zeltest::TempDir* ZelWfsToolTest::s_samples = nullptr;
 std::filesystem::path* ZelWfsToolTest::s_dir = nullptr;
 
 TEST_F(ZelWfsToolTest, LogonCodesBecomeTextsAndExitCodes) {
@@ -126,8 +134,8 @@ TEST_F(ZelWfsToolTest, BadCommandLinesExitTwo) {
 
 // The service's tables survive the migration to 3.4.0, which neither needs nor touches them.
 TEST(ZelWfsMigrated, ServiceWorksOnAMigratedDatabase) {
-  const std::filesystem::path dir = zeltest::WfsSample("migrated", "332");
   zeltest::TempDir tmp;
+  const std::filesystem::path dir = zeltest::WfsSample(tmp.path(), "332");
   zeltest::WriteFile(tmp / "registry.reg", zeltest::WfsRegistryText(dir));
   ZelProcessOptions options;
   options.workDir = tmp.path().string();

@@ -9,7 +9,11 @@ namespace {
 
 class Api : public ZelWfsApi {
  public:
-  ~Api() override { Shutdown(); }
+  // Subscribers may be gone by now: the services are logged off without events.
+  ~Api() override {
+    _events = {};
+    Shutdown();
+  }
 
   int32_t CheckConfiguration(const std::string& name) override {
     if (_bShutDown) return ZelWfsRc::kShutDown;

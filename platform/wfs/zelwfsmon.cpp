@@ -46,6 +46,17 @@ class Monitor : public ZelWfsMonitor {
   ZelWfsGraph _graph;
 };
 
+// The monitor once its graph is read; null with *rc set when it cannot be.
+std::shared_ptr<ZelWfsMonitor> Loaded(const std::shared_ptr<Monitor>& monitor, int32_t* rc) {
+  try {
+    const int32_t code = monitor->Load();
+    if (rc) *rc = code;
+    return code == ZelWfsRc::kOk ? monitor : nullptr;
+  } catch (const ZelSqlError&) {
+    return ZelWfsFail(rc, ZelWfsRc::kDatabaseError, nullptr);
+  }
+}
+
 int32_t Monitor::Load() {
   const auto session = _session.lock();
   if (!session) return ZelWfsRc::kNotLoggedOn;
@@ -114,14 +125,7 @@ std::shared_ptr<ZelWfsMonitor> Monitor::ActivityMonitor(const std::string& activ
   std::string name;
   for (const ZelWfsActivity& a : _graph.activities)
     if (a.id == activityId) name = a.name;
-  auto monitor = std::make_shared<Monitor>(_session, _instanceId, _instanceName, inner->second, name);
-  try {
-    const int32_t code = monitor->Load();
-    if (rc) *rc = code;
-    return code == ZelWfsRc::kOk ? monitor : nullptr;
-  } catch (const ZelSqlError&) {
-    return ZelWfsFail(rc, ZelWfsRc::kDatabaseError, nullptr);
-  }
+  return Loaded(std::make_shared<Monitor>(_session, _instanceId, _instanceName, inner->second, name), rc);
 }
 
 class Instance : public ZelWfsProcessInstance {
@@ -132,14 +136,7 @@ class Instance : public ZelWfsProcessInstance {
   std::string Name() const override { return _name; }
   std::shared_ptr<ZelWfsMonitor> Monitor(int32_t* rc) override {
     if (!ZelWfsIsHexId(_btid)) return ZelWfsFail(rc, ZelWfsRc::kNotFound, nullptr);
-    auto monitor = std::make_shared<::Monitor>(_session, _id, _name, _btid, "");
-    try {
-      const int32_t code = monitor->Load();
-      if (rc) *rc = code;
-      return code == ZelWfsRc::kOk ? monitor : nullptr;
-    } catch (const ZelSqlError&) {
-      return ZelWfsFail(rc, ZelWfsRc::kDatabaseError, nullptr);
-    }
+    return Loaded(std::make_shared<::Monitor>(_session, _id, _name, _btid, ""), rc);
   }
 
  private:

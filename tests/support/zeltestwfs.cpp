@@ -63,8 +63,8 @@ const std::vector<std::string> kHandMade = {
 
 }  // namespace
 
-std::filesystem::path WfsSample(const std::string& name, const std::string& level) {
-  const std::filesystem::path dir = BuildDir() / "wfs-samples" / name;
+std::filesystem::path WfsSample(const std::filesystem::path& parent, const std::string& level) {
+  const std::filesystem::path dir = parent / "sample";
   const ZelProcessResult made = MakeSample(dir, level, 1000);
   if (made.exitCode != 0) throw std::runtime_error("mksample.sh failed: " + made.err);
   {

@@ -14,9 +14,10 @@ inline constexpr const char* kPersonPassword = "orvane";
 // The configuration WfsRegistryText names.
 inline constexpr const char* kWfsConfig = "RTWFS";
 
-// Makes anew the sample at BuildDir()/wfs-samples/<name>
-// at level ("330" or "332"), with the hand-made rows. Returns its directory.
-std::filesystem::path WfsSample(const std::string& name, const std::string& level = "330");
+// Makes the sample <parent>/sample at level ("330" or "332"), with the hand-made rows,
+// and returns its directory. Each test process gives a parent of its own (a TempDir):
+// ctest runs tests side by side.
+std::filesystem::path WfsSample(const std::filesystem::path& parent, const std::string& level = "330");
 
 // A registry file whose default configuration kWfsConfig names database dir, owner OMBRA.
 std::string WfsRegistryText(const std::filesystem::path& dir);

@@ -76,11 +76,12 @@ INSERT INTO WFS_WORK_ITEM (WIID, AIID, OWNER, STATE, PRIORITY, RECEIVED, DESCRIP
     FROM PROGRAM_ACT_INST A, PROCESS_INST P
    WHERE P.BIID = A.BIID AND SUBSTR(A.NAME, 1, 5) = 'Check';
 
--- Each template's checks run one after the other.
+-- Each template's checks run one after the other. The generator names the activity
+-- templates BTID || '0' || n; the join on the key keeps a million-row sample quick.
 INSERT INTO WFS_CONNECTOR (BTID, FROM_ATID, TO_ATID)
   SELECT A.BTID, A.ATID, B.ATID FROM ACTIVITY_TEMPL A, ACTIVITY_TEMPL B
-   WHERE A.BTID = B.BTID AND SUBSTR(A.NAME, 1, 5) = 'Check' AND SUBSTR(B.NAME, 1, 5) = 'Check'
-     AND TO_NUMBER(SUBSTR(B.NAME, 6)) = TO_NUMBER(SUBSTR(A.NAME, 6)) + 1;
+   WHERE SUBSTR(A.NAME, 1, 5) = 'Check' AND SUBSTR(B.NAME, 1, 5) = 'Check' AND B.BTID = A.BTID
+     AND B.ATID = A.BTID || '0' || (TO_NUMBER(SUBSTR(A.NAME, 6)) + 1);
 
 -- Every template but the first ends in a block activity "Review" holding the first
 -- template's checks.
