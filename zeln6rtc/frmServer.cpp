@@ -84,6 +84,7 @@ void frmServer::controlObject_OpenObject(qint32 serviceIndex, qint32 typeCode, c
                 kMbIconStop | fu_rtlFlags(), _pMain);
       return;
     }
+    BusyCursor busy;
     for (const ListRequest& request : kListRequests) {
       if (request.typeCode != typeCode) continue;
       clsSearchSlots& search = SearchSlots();
@@ -92,7 +93,6 @@ void frmServer::controlObject_OpenObject(qint32 serviceIndex, qint32 typeCode, c
       search.ownerType = request.ownerType;
       search.found = 0;
     }
-    QApplication::restoreOverrideCursor();
   });
 }
 

@@ -112,6 +112,9 @@ void fu_trap(const char* procedure, const std::function<void()>& handler) {
   }
 }
 
+BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
+
 void fu_applyHebrewLayout(QWidget* window) {
   if (fu_isHebrew()) window->setLayoutDirection(Qt::RightToLeft);
 }
