@@ -21,16 +21,14 @@ using zelguitest::Press;
 
 class ClientHebrewTest : public QObject {
   Q_OBJECT
-  std::unique_ptr<zelguitest::IsolatedSettings> _settings;
-  std::unique_ptr<zelclientsample::Sample> _sample;
-  std::unique_ptr<frmRuntimeClient> _main;
+  zelclientsample::ClientFixture _client;
+  std::unique_ptr<frmRuntimeClient>& _main = _client.main;
 
  private slots:
   void initTestCase() {
-    _settings = std::make_unique<zelguitest::IsolatedSettings>();
-    _sample = std::make_unique<zelclientsample::Sample>(QStringLiteral("heb"));
-    QVERIFY2(_sample->Ready(), qPrintable(_sample->Error()));
-    QVERIFY(zelclientsample::StartLoggedOn(*_sample, _main));
+    _client.Prepare(QStringLiteral("heb"));
+    QVERIFY2(_client.sample->Ready(), qPrintable(_client.sample->Error()));
+    QVERIFY(zelclientsample::StartLoggedOn(*_client.sample, _main));
   }
   void cleanupTestCase() {
     _main.reset();

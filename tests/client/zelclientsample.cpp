@@ -97,4 +97,9 @@ bool StartLoggedOn(const Sample& sample, std::unique_ptr<frmRuntimeClient>& main
   return QTest::qWaitFor([tree] { return tree->model()->rowCount() > 0; });
 }
 
+void ClientFixture::Prepare(const QString& language) {
+  settings = std::make_unique<zelguitest::IsolatedSettings>();
+  sample = std::make_unique<Sample>(language);
+}
+
 }  // namespace zelclientsample
