@@ -6,8 +6,7 @@ ZEL_PACKAGES=(cmake ninja-build g++ pkg-config libicu-dev libsqlite3-dev libssl-
               libgtest-dev libgmock-dev libbenchmark-dev locales
               clang libclang-rt-14-dev
               qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
-              xvfb xauth fonts-dejavu-core
-              libgraphviz-dev graphviz)
+              libgraphviz-dev graphviz xvfb xauth fonts-dejavu-core)
 
 zel_install_missing() {
   local missing=()

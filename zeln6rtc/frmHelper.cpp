@@ -38,10 +38,12 @@ void frmHelper::ListArray_NewList(ZelWfsListArray* lists, qint32 index) {
 
 void frmHelper::executionService_LoggedOn() {
   fu_trap("executionService_LoggedOn", [this] {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    _pMain->SetStatusPanel1(fu_getMessageText(RES_STARTING_AGENT));
-    const int32_t rc = m_ExecutionService->StartAgent();
-    QApplication::restoreOverrideCursor();
+    int32_t rc = 0;
+    {
+      BusyCursor busy;
+      _pMain->SetStatusPanel1(fu_getMessageText(RES_STARTING_AGENT));
+      rc = m_ExecutionService->StartAgent();
+    }
     if (rc == ZelWfsRc::kOk) {
       _bAgentStarted = true;
       _pMain->SetStatusPanel1(fu_getMessageText(RES_AGENT_STARTED));

@@ -172,7 +172,7 @@ QString frmRuntimeClient::StatusPanel1() const { return _pPanel1->text(); }
 void frmRuntimeClient::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && fu_isHebrew()) {
-    _pPanel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _pPanel1->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
   }
 }
 
@@ -194,7 +194,7 @@ void frmRuntimeClient::MDIForm_ChildActivated(QMdiSubWindow*) {
 
 void frmRuntimeClient::Toolbar_ButtonClick(int index) {
   fu_trap("Toolbar_ButtonClick", [this, index] {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BusyCursor busy;
     switch (index) {
       case kCascade: clsArrangeWindows(_pMdiArea, kArrangeCascade); break;
       case kTileHorizontally: clsArrangeWindows(_pMdiArea, kArrangeTileHorizontally); break;
@@ -215,7 +215,6 @@ void frmRuntimeClient::Toolbar_ButtonClick(int index) {
         break;
     }
     if (auto* child = qobject_cast<clsChildWindow*>(_pMdiArea->activeSubWindow())) child->dummy()->setFocus();
-    QApplication::restoreOverrideCursor();
   });
 }
 
@@ -288,10 +287,12 @@ void frmRuntimeClient::closeEvent(QCloseEvent* event) {
 bool frmRuntimeClient::ExitDialogue() {
   bool confirmed = false;
   fu_trap("ExitDialogue", [this, &confirmed] {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool yes = fu_msgBox(fu_getMessageText(RES_EXIT_QUESTION), fu_getMessageText(RES_EXIT_PROGRAM),
-                               kMbIconQuestion | kMbYesNo | fu_rtlFlags(), this);
-    QApplication::restoreOverrideCursor();
+    bool yes = false;
+    {
+      BusyCursor busy;
+      yes = fu_msgBox(fu_getMessageText(RES_EXIT_QUESTION), fu_getMessageText(RES_EXIT_PROGRAM),
+                      kMbIconQuestion | kMbYesNo | fu_rtlFlags(), this);
+    }
     if (!yes) return;
     fu_deleteFormSetting(this, QString());
     fu_setFormSettings(this, QString());

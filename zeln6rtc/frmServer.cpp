@@ -85,6 +85,7 @@ void frmServer::controlObject_OpenObject(qint32 serviceIndex, qint32 typeCode, c
                 kMbIconStop | fu_rtlFlags(), _pMain);
       return;
     }
+    BusyCursor busy;
     for (const ListRequest& request : kListRequests) {
       if (request.typeCode != typeCode) continue;
       clsSearchSlots& search = SearchSlots();
@@ -94,7 +95,6 @@ void frmServer::controlObject_OpenObject(qint32 serviceIndex, qint32 typeCode, c
       search.found = 0;
       OpenListWindow(request.windowName);
     }
-    QApplication::restoreOverrideCursor();
   });
 }
 

@@ -84,7 +84,7 @@ bool fu_msgBox(const QString& text, const QString& title, int flags, QWidget* ow
   if (flags & kMbRtlReading) box.setLayoutDirection(Qt::RightToLeft);
   if (flags & kMbRight) {
     if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-      label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     }
   }
   const int answer = box.exec();
@@ -111,6 +111,9 @@ void fu_trap(const char* procedure, const std::function<void()>& handler) {
     fu_showError(procedure, QString::fromLocal8Bit(error.what()));
   }
 }
+
+BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
 
 void fu_applyHebrewLayout(QWidget* window) {
   if (fu_isHebrew()) window->setLayoutDirection(Qt::RightToLeft);

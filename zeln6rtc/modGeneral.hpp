@@ -82,6 +82,16 @@ int fu_lcidOfLocale(const QLocale& locale);
 int fu_charSetOfLcid(int lcid);
 QFont fu_messageFont(int32_t nameNumber, int32_t sizeNumber);
 
+// The busy mouse pointer for the life of the object; the default one comes back even when
+// the handler throws.
+class BusyCursor {
+ public:
+  BusyCursor();
+  ~BusyCursor();
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 // Applies the "HEB" right-to-left layout to a window (nothing for other languages).
 void fu_applyHebrewLayout(QWidget* window);
 

@@ -124,7 +124,6 @@ int fu_start(const QStringList& arguments, const QString& programDir, std::uniqu
     frmServer* server = ShowMainWindow(*main);                       // 7
     ShowServerAndLogOn(*main, *server, logon);                       // 8
     main->SetStatusPanel1(QStringLiteral(" "));                     // 9
-    QApplication::restoreOverrideCursor();
   });
   if (exitCode == kRunning && !main) exitCode = kExitError;
   return exitCode;

@@ -21,20 +21,14 @@ using zelguitest::Press;
 
 class ClientHebrewTest : public QObject {
   Q_OBJECT
-  std::unique_ptr<zelguitest::IsolatedSettings> _settings;
-  std::unique_ptr<zelclientsample::Sample> _sample;
-  std::unique_ptr<frmRuntimeClient> _main;
+  zelclientsample::ClientFixture _client;
+  std::unique_ptr<frmRuntimeClient>& _main = _client.main;
 
  private slots:
   void initTestCase() {
-    _settings = std::make_unique<zelguitest::IsolatedSettings>();
-    _sample = std::make_unique<zelclientsample::Sample>(QStringLiteral("heb"));
-    QVERIFY2(_sample->Ready(), qPrintable(_sample->Error()));
-    QCOMPARE(modRuntimeClient::fu_start({"/U", _sample->UserId(), "/P", _sample->Password()},
-                                        zelguitest::BinDir(), _main),
-             modRuntimeClient::kRunning);
-    QVERIFY(QTest::qWaitForWindowExposed(_main.get()));
-    QTRY_VERIFY(_main->Server()->controlObject()->findChild<QTreeView*>()->model()->rowCount() > 0);
+    _client.Prepare(QStringLiteral("heb"));
+    QVERIFY2(_client.sample->Ready(), qPrintable(_client.sample->Error()));
+    QVERIFY(zelclientsample::StartLoggedOn(*_client.sample, _main));
   }
   void cleanupTestCase() {
     _main.reset();

@@ -43,21 +43,19 @@ QStringList TreeTexts(const QAbstractItemModel* model, const QModelIndex& parent
 
 class ClientLogonTest : public QObject {
   Q_OBJECT
-  std::unique_ptr<zelguitest::IsolatedSettings> _settings;
-  std::unique_ptr<zelclientsample::Sample> _sample;
-  std::unique_ptr<frmRuntimeClient> _main;
+  zelclientsample::ClientFixture _client;
+  std::unique_ptr<frmRuntimeClient>& _main = _client.main;
 
  private slots:
   void initTestCase() {
-    _settings = std::make_unique<zelguitest::IsolatedSettings>();
+    _client.Prepare();
+    QVERIFY2(_client.sample->Ready(), qPrintable(_client.sample->Error()));
     // No list windows at logon: their creation clears status panel 1, which this test
     // reads for the agent's message.
     QSettings switches(QSettings::UserScope, "Halvard", "zeln6rtc");
     for (const char* key : {"Logon/OpenWorklists", "Logon/OpenProcessInstanceLists", "Logon/OpenProcessTemplateLists"})
       switches.setValue(key, "N");
     switches.sync();
-    _sample = std::make_unique<zelclientsample::Sample>();
-    QVERIFY2(_sample->Ready(), qPrintable(_sample->Error()));
     // Started without a user: the dialogue is cancelled and nobody is logged on.
     ModalAnswerer cancel([](QWidget* modal, int) { qobject_cast<QDialog*>(modal)->reject(); });
     QCOMPARE(modRuntimeClient::fu_start({}, zelguitest::BinDir(), _main), modRuntimeClient::kRunning);
@@ -66,8 +64,8 @@ class ClientLogonTest : public QObject {
   void cleanupTestCase() { _main.reset(); }
 
   void wrongThenRightPassword() {
-    const QString user = _sample->UserId();
-    const QString password = _sample->Password();
+    const QString user = _client.sample->UserId();
+    const QString password = _client.sample->Password();
     ModalAnswerer answer(
         [user, password](QWidget* modal, int count) {
           if (count == 1) FillLogon(modal, user, "wrong");
@@ -87,7 +85,7 @@ class ClientLogonTest : public QObject {
     ZelWfsExecutionService* service = _main->OrvaneCtrl()->ExecutionService(0);
     QVERIFY(service->IsLoggedOn());
     QCOMPARE(_main->StatusPanel1(), QString("Program Execution Agent successfully started"));
-    QVERIFY(_sample->AgentPid() > 0);
+    QVERIFY(_client.sample->AgentPid() > 0);
 
     // The tree: the system, the person, and the person's lists as the service lists them.
     auto* tree = _main->Server()->controlObject()->findChild<QTreeView*>();
@@ -134,7 +132,7 @@ class ClientLogonTest : public QObject {
   }
 
   void exitLogsOffAndEndsTheAgent() {
-    const qint64 agent = _sample->AgentPid();
+    const qint64 agent = _client.sample->AgentPid();
     QVERIFY(agent > 0);
     ModalAnswerer answer([](QWidget* modal, int) { Press(modal, QMessageBox::Yes); });
     QVERIFY(_main->ExitDialogue());

@@ -63,22 +63,16 @@ class AgentServiceFixture final : public ZelWfsExecutionService {
 
 class ClientMainTest : public QObject {
   Q_OBJECT
-  std::unique_ptr<zelguitest::IsolatedSettings> _settings;
-  std::unique_ptr<zelclientsample::Sample> _sample;
-  std::unique_ptr<frmRuntimeClient> _main;
+  zelclientsample::ClientFixture _client;
+  std::unique_ptr<frmRuntimeClient>& _main = _client.main;
 
   frmServer* Server() const { return _main->Server(); }
 
  private slots:
   void initTestCase() {
-    _settings = std::make_unique<zelguitest::IsolatedSettings>();
-    _sample = std::make_unique<zelclientsample::Sample>();
-    QVERIFY2(_sample->Ready(), qPrintable(_sample->Error()));
-    const int rc = modRuntimeClient::fu_start(
-        {"/U", _sample->UserId(), "/P", _sample->Password()}, zelguitest::BinDir(), _main);
-    QCOMPARE(rc, modRuntimeClient::kRunning);
-    QVERIFY(QTest::qWaitForWindowExposed(_main.get()));
-    QTRY_VERIFY(Server()->controlObject()->findChild<QTreeView*>()->model()->rowCount() > 0);
+    _client.Prepare();
+    QVERIFY2(_client.sample->Ready(), qPrintable(_client.sample->Error()));
+    QVERIFY(zelclientsample::StartLoggedOn(*_client.sample, _main));
   }
   void cleanupTestCase() { _main.reset(); }
 
@@ -236,7 +230,7 @@ class ClientMainTest : public QObject {
     _main->setGeometry(40, 50, 900, 640);
     ZelWfsExecutionService* service = _main->OrvaneCtrl()->ExecutionService(0);
     QVERIFY(service->IsLoggedOn());
-    const qint64 agent = _sample->AgentPid();
+    const qint64 agent = _client.sample->AgentPid();
     ModalAnswerer answer([](QWidget* modal, int) { Press(modal, QMessageBox::Yes); });
     QVERIFY(_main->ExitDialogue());
     QSettings store(QSettings::UserScope, kOrganization, kApplication);

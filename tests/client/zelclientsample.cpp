@@ -6,6 +6,13 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <QTest>
+#include <QTreeView>
+
+#include "frmRuntimeClient.hpp"
+#include "frmServer.hpp"
+#include "modRuntimeClient.hpp"
+#include "zelctl.hpp"
 #include "zelguitest.hpp"
 
 namespace zelclientsample {
@@ -83,6 +90,25 @@ bool ProcessAlive(qint64 pid) {
   // A child that ended but was not yet reaped is gone as a program.
   const QString text = QString::fromLatin1(stat.readAll());
   return !text.mid(text.lastIndexOf(u')') + 2).startsWith(u'Z');
+}
+
+}  // namespace zelclientsample
+
+namespace zelclientsample {
+
+bool StartLoggedOn(const Sample& sample, std::unique_ptr<frmRuntimeClient>& main) {
+  if (modRuntimeClient::fu_start({"/U", sample.UserId(), "/P", sample.Password()}, zelguitest::BinDir(), main) !=
+      modRuntimeClient::kRunning) {
+    return false;
+  }
+  if (!QTest::qWaitForWindowExposed(main.get())) return false;
+  auto* tree = main->Server()->controlObject()->findChild<QTreeView*>();
+  return QTest::qWaitFor([tree] { return tree->model()->rowCount() > 0; });
+}
+
+void ClientFixture::Prepare(const QString& language) {
+  settings = std::make_unique<zelguitest::IsolatedSettings>();
+  sample = std::make_unique<Sample>(language);
 }
 
 }  // namespace zelclientsample

@@ -5,6 +5,10 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <memory>
+
+class frmRuntimeClient;
+namespace zelguitest { class IsolatedSettings; }
 
 namespace zelclientsample {
 
@@ -32,6 +36,19 @@ class Sample {
 };
 
 bool ProcessAlive(qint64 pid);
+
+// Starts the client with the sample person's user id and password and waits until its
+// main window shows and the tree holds the logged-on service. False if any of it fails.
+bool StartLoggedOn(const Sample& sample, std::unique_ptr<frmRuntimeClient>& main);
+
+// What a test of the running client holds: its own settings store, a sample, the client.
+struct ClientFixture {
+  // The store first, then the sample (with language as its installation language).
+  void Prepare(const QString& language = QString());
+  std::unique_ptr<zelguitest::IsolatedSettings> settings;
+  std::unique_ptr<Sample> sample;
+  std::unique_ptr<frmRuntimeClient> main;
+};
 
 }  // namespace zelclientsample
 
