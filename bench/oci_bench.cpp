@@ -121,4 +121,58 @@ void BM_EngineSelect(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineSelect);
 
+// A logon as the database layer makes it, on a database with the default hash rounds: the
+// ordinary session alone, and followed by the SYSDBA session with the same password. The
+// process verified the password at its first logon, so these show what a session costs
+// besides the hash; BM_LogonRefused (a wrong password, hashed every time) shows the hash.
+const std::string& DefaultRoundsDatabase() {
+  static zeltest::TempDir dir;
+  static const std::string db = [] {
+    const std::string path = (dir.path() / "db").string();
+    char msg[256];
+    if (zeloci_create_database(path.c_str(), "pw", msg, sizeof msg) != 0) throw std::runtime_error(msg);
+    return path;
+  }();
+  return db;
+}
+
+void BM_Logon(benchmark::State& state) {
+  for (auto _ : state) {
+    zeltest::OciSession s;
+    if (s.Connect(DefaultRoundsDatabase(), "SYS", "pw") != 0) return state.SkipWithError(s.ErrorText().c_str());
+    if (state.range(0) && s.BeginSysdba() != OCI_SUCCESS) return state.SkipWithError(s.ErrorText().c_str());
+    s.Disconnect();
+  }
+  state.SetLabel(state.range(0) ? "ordinary, then SYSDBA" : "ordinary");
+}
+BENCHMARK(BM_Logon)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_LogonRefused(benchmark::State& state) {
+  for (auto _ : state) {
+    zeltest::OciSession s;
+    if (s.Connect(DefaultRoundsDatabase(), "SYS", "wrong") == 0) return state.SkipWithError("logon succeeded");
+  }
+}
+BENCHMARK(BM_LogonRefused)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A whole logon (connect steps, session begin: one password hash) and disconnect on a
+// database whose hashes take state.range(0) PBKDF2 rounds.
+void BM_OciLogon(benchmark::State& state) {
+  zeltest::TempDir dir;
+  const std::string db = (dir.path() / "db").string();
+  char msg[256];
+  const zeloci_db_options options{static_cast<int>(state.range(0)), 1};
+  if (zeloci_create_database_opt(db.c_str(), "pw", &options, msg, sizeof msg) != 0) throw std::runtime_error(msg);
+  for (auto _ : state) {
+    zeltest::OciSession s;
+    if (s.Connect(db, "SYS", "pw") != 0) throw std::runtime_error("logon: " + s.ErrorText());
+    s.Disconnect();
+  }
+}
+BENCHMARK(BM_OciLogon)->Arg(zeltest::kTestHashRounds)->Arg(20000)->Arg(600000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

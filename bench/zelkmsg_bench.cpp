@@ -2,6 +2,7 @@
 // write of it (console conversion included) as zelzm340 does for every statement.
 #include <benchmark/benchmark.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -38,6 +39,22 @@ void BM_MessageWithParms_Diagnostic(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MessageWithParms_Diagnostic);
+
+// The same under a UTF-8 locale, as zelzm340 usually runs, with a text that is not ASCII.
+void BM_MessageWithParms_DiagnosticUtf8(benchmark::State& state) {
+  ZelMessageCatalog& catalog = Catalog();
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr) {
+    state.SkipWithError("no C.UTF-8 locale");
+    return;
+  }
+  const ZelString diag("ORA-01430: Spalte \xc3\xa4 existiert bereits in der Tabelle");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(catalog.MessageWithParms(30418, diag, "1430", "ORA-01430", kStatement));
+  }
+  std::setlocale(LC_ALL, previous.c_str());
+}
+BENCHMARK(BM_MessageWithParms_DiagnosticUtf8);
 
 // The statement echo of the database layer: log-only fragment, statement, line end.
 void BM_Mirror_StatementEcho(benchmark::State& state) {

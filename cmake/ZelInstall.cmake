@@ -12,7 +12,7 @@
 # The last two are absolute whatever the prefix: the programs look for them there.
 set(ZEL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/orvane)
 
-foreach(program zelzm340 zelreg zelcodepage zelsql zelzmsql zelwfs zelpea zeln6rtc)
+foreach(program zelzm340 zelreg zelcodepage zelsql zelzmsql zelwfstool zelpea zeln6rtc)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()

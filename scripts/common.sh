@@ -5,6 +5,8 @@ ZEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ZEL_PACKAGES=(cmake ninja-build g++ pkg-config libicu-dev libsqlite3-dev libssl-dev
               libgtest-dev libgmock-dev libbenchmark-dev locales
               clang libclang-rt-14-dev
+              qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
+              libgraphviz-dev graphviz xvfb xauth fonts-dejavu-core
               scdoc man-db dpkg-dev lintian)
 
 zel_install_missing() {

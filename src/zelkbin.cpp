@@ -16,13 +16,6 @@ void WriteLengthWord(unsigned char* pData, std::uint32_t len) {
   std::memcpy(pData - kLengthWord, &len, kLengthWord);
 }
 
-unsigned char HexValue(char c) {
-  if (c >= '0' && c <= '9') return static_cast<unsigned char>(c - '0');
-  if (c >= 'A' && c <= 'F') return static_cast<unsigned char>(c - 'A' + 10);
-  if (c >= 'a' && c <= 'f') return static_cast<unsigned char>(c - 'a' + 10);
-  zelkAssert("\"Character is not a Hex character \" == 0", __FILE__, __LINE__);
-}
-
 }  // namespace
 
 ZelBinary::Rep* ZelBinary::MakeRep(unsigned long allocLength, unsigned long length) {
@@ -180,6 +173,13 @@ ZelString ZelBinary::ToHex() const {
   return hex;
 }
 
+int ZelBinary::HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
 ZelBinary ZelBinary::FromHex(const char* pchar) {
   ZEL_REQUIRE(pchar != 0);
   const unsigned long len = std::strlen(pchar);
@@ -191,7 +191,8 @@ ZelBinary ZelBinary::FromHex(const char* pchar) {
                     "isxdigit( pchar[2*i])");
     ZEL_ASSERT_TEXT(std::isxdigit(static_cast<unsigned char>(pchar[2 * i + 1])),
                     "isxdigit( pchar[2*i+1])");
-    pOut[i] = static_cast<unsigned char>(HexValue(pchar[2 * i]) << 4 | HexValue(pchar[2 * i + 1]));
+    pOut[i] = static_cast<unsigned char>(HexDigitValue(pchar[2 * i]) << 4 |
+                                         HexDigitValue(pchar[2 * i + 1]));
   }
   return result;
 }

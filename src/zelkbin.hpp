@@ -51,6 +51,7 @@ class ZelBinary {
 
   ZelString ToHex() const;                       // "01AB": two upper-case digits per byte
   static ZelBinary FromHex(const char* pchar);   // "01ab" -> 0x01 0xAB
+  static int HexDigitValue(char c);              // 0..15 for 0-9, A-F, a-f; -1 otherwise
 
   // A {length word, bytes} record written in place: PrefixedBlock() points at
   // the length word, TakePrefixedLength() adopts it as the length.

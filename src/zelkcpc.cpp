@@ -25,13 +25,6 @@ constexpr int kPivotUnits = 1024;
 
 std::uint16_t s_osCodePage = 0;
 
-// Windows' Japanese and Chinese code pages, as the CCSIDs of their ICU tables.
-std::uint16_t OSCodePageCcsid(std::uint16_t codePage) {
-  if (codePage == 932) return 943;
-  if (codePage == 936) return 1386;
-  return codePage;
-}
-
 std::uint16_t ConverterCcsid(std::uint16_t ccsid) {
   if (ccsid == 0) return ZelConverter::GetCurrentOSCodePage();
   return ccsid == 932 ? 942 : ccsid;
@@ -210,10 +203,18 @@ bool ZelConverter::ParseCcsid(const char* text, std::uint16_t& ccsid) {
 std::uint16_t ZelConverter::GetCurrentOSCodePage() {
   if (s_osCodePage != 0) return s_osCodePage;
   std::setlocale(LC_ALL, "");
-  const std::uint16_t codePage = OSCodePageCcsid(ZelOSGetACP());
+  const std::uint16_t codePage = CcsidOfCodePage(ZelOSGetACP());
   ZEL_TRACE(3, kGeneral, kKernel, "ZelConverter::GetCurrentOSCodePage",
             "Local Codepage=" << codePage << " or " << CodePageName(codePage));
   s_osCodePage = codePage;
+  return codePage;
+}
+
+std::uint16_t ZelConverter::CcsidOfCodePage(std::uint16_t codePage) {
+  static const struct { std::uint16_t codePage, ccsid; } kAliases[] = {{932, 943}, {936, 1386}};
+  for (const auto& alias : kAliases) {
+    if (alias.codePage == codePage) return alias.ccsid;
+  }
   return codePage;
 }
 

@@ -77,6 +77,10 @@ class ZelConverter {
   // otherwise GetCurrentOSCodePage().
   static std::uint16_t GetConsoleOutputCodePage();
 
+  // The CCSID of ICU's table for a system code page: Windows' Japanese 932 is 943, its
+  // Chinese 936 is 1386; any other number is its own CCSID.
+  static std::uint16_t CcsidOfCodePage(std::uint16_t codePage);
+
   // "UCS-2", "UTF-8", "HALVARD-037", "HALVARD-850", "HALVARD13488".
   static std::string CodePageName(std::uint16_t ccsid);
 

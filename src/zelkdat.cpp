@@ -128,7 +128,8 @@ ZelTimeStamp::Civil ZelTimeStamp::Parts() const {
 ZelTimeStamp ZelTimeStamp::View(bool local) const {
   ZEL_REQUIRE(!IsNull());
   ZelTimeStamp copy(*this);
-  if (local) copy.ToLocal();
+  // Parts of the UTC value would pass for local time unnoticed.
+  if (local && !copy.ToLocal()) Raise("ZelTimeStamp::View", __LINE__);
   return copy;
 }
 
@@ -199,6 +200,13 @@ std::tm ToTm(int year, int month, int day, int hour, int minute, int second) {
 
 }  // namespace
 
+void ZelTimeStamp::TakeConverted(const std::tm& t, int substitute, int original) {
+  _lDay = JulianDayOf(RestoreYear(t.tm_year + 1900, substitute, original), t.tm_mon + 1,
+                      t.tm_mday);
+  _ullTime = ((static_cast<std::uint64_t>(t.tm_hour) * 60 + t.tm_min) * 60 + t.tm_sec) *
+                 kMicrosPerSecond + _ullTime % kMicrosPerSecond;
+}
+
 bool ZelTimeStamp::ToUTC() {
   const Civil c = Parts();
   const int year = SubstituteYear(c.year);
@@ -206,10 +214,7 @@ bool ZelTimeStamp::ToUTC() {
   std::int64_t seconds = 0;
   std::tm utc{};
   if (!ZelOsTime::MakeTime(t, seconds) || !ZelOsTime::GmTime(seconds, utc)) return false;
-  const int utcYear = RestoreYear(utc.tm_year + 1900, year, c.year);
-  _lDay = JulianDayOf(utcYear, utc.tm_mon + 1, utc.tm_mday);
-  _ullTime = ((static_cast<std::uint64_t>(utc.tm_hour) * 60 + utc.tm_min) * 60 + utc.tm_sec) *
-                 kMicrosPerSecond + _ullTime % kMicrosPerSecond;
+  TakeConverted(utc, year, c.year);
   return true;
 }
 
@@ -225,10 +230,7 @@ bool ZelTimeStamp::ToLocal() {
   if (!ZelOsTime::GmTime(asLocal, back) || !ZelOsTime::MakeTime(back, roundTrip)) return false;
   std::tm local{};
   if (!ZelOsTime::LocalTime(asLocal + (asLocal - roundTrip), local)) return false;
-  const int localYear = RestoreYear(local.tm_year + 1900, year, c.year);
-  _lDay = JulianDayOf(localYear, local.tm_mon + 1, local.tm_mday);
-  _ullTime = ((static_cast<std::uint64_t>(local.tm_hour) * 60 + local.tm_min) * 60 +
-              local.tm_sec) * kMicrosPerSecond + _ullTime % kMicrosPerSecond;
+  TakeConverted(local, year, c.year);
   return true;
 }
 

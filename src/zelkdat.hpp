@@ -4,6 +4,7 @@
 #define ZELKDAT_HPP
 
 #include <cstdint>
+#include <ctime>
 #include <ostream>
 
 #include "zelkexc.hpp"
@@ -12,7 +13,8 @@
 class ZelTimeStamp {
  public:
   // Raised for values outside 1970-01-01 12:00 .. 2099-12-31 12:00 (UTC) and for
-  // local times the runtime cannot convert. Carries the value's date-and-time text.
+  // values the runtime cannot convert between local time and UTC. Carries the value's
+  // date-and-time text (of the value as given, or of the stored UTC value).
   class OutOfRangeException : public ZelIntException {
    public:
     OutOfRangeException(const ZelOrigin& origin, const ZelString& value);
@@ -39,6 +41,8 @@ class ZelTimeStamp {
   std::int32_t JulianDay() const { return _lDay; }         // day number of the UTC date
   std::uint64_t TimeOfDay() const { return _ullTime; }     // microseconds since UTC midnight
 
+  // With local set, the parts of the local time; a value the runtime cannot convert to
+  // local time raises OutOfRangeException rather than giving its UTC parts.
   int Year(bool local = false) const;
   int Month(bool local = false) const;
   int Day(bool local = false) const;
@@ -67,7 +71,10 @@ class ZelTimeStamp {
     int year, month, day, hour, minute, second;
   };
   Civil Parts() const;                      // unchecked, of the stored value
-  ZelTimeStamp View(bool local) const;      // copy, converted to local time when asked
+  ZelTimeStamp View(bool local) const;      // copy, converted to local time when asked (or raises)
+  // Takes the runtime's converted parts, whose year stands in for original when it is
+  // substitute; the sub-second part is kept.
+  void TakeConverted(const std::tm& t, int substitute, int original);
   bool InRange() const;
   void Raise(const char* function, int line) const;
 

@@ -56,12 +56,13 @@ void ZelAssertionException::PrintOn(std::ostream& os) const {
   os << "ZelAssertionException" << ", Condition=" << _condition;
 }
 
-void zelkTraceThrow(const ZelException& e, unsigned long level, unsigned long component) {
+void zelkTraceThrow(const ZelException& e, unsigned long level, unsigned long component,
+                    const char* tag) {
   if (!ZelTrace::IsOn(level, 0x2, component)) return;
   const ZelOrigin& origin = e.Origin();
   const char* file = origin.File().IsNull() ? "<null>" : static_cast<const char*>(origin.File());
   const char* function =
       origin.Function().IsNull() ? "<null>" : static_cast<const char*>(origin.Function());
   ZelTrace::Write(file, origin.Line(), function, level, 0x2, component,
-                  ZelString("THROW_INT, ") + e.FullText());
+                  ZelString(tag) + ", " + e.FullText());
 }

@@ -106,9 +106,10 @@ class ZelAssertionException : public ZelIntException {
   ZelString _condition;
 };
 
-// Writes the throw record "THROW_INT, " + full text when category 2 is on at
-// level for component, without throwing.
-void zelkTraceThrow(const ZelException& e, unsigned long level = 0, unsigned long component = 0x1);
+// Writes the throw record tag + ", " + full text ("THROW_INT, " in the kernel) when
+// category 2 is on at level for component, without throwing.
+void zelkTraceThrow(const ZelException& e, unsigned long level = 0, unsigned long component = 0x1,
+                    const char* tag = "THROW_INT");
 
 // The one way kernel code raises: throw record, then a copy of e.
 template <class E>

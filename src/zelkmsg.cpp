@@ -19,15 +19,6 @@ const char* const kNulDevice = "/dev/null";
 // Set once the console's code page proved unusable; from then on texts go out unconverted.
 bool s_bNoConsoleConversion = false;
 
-// Console code pages that ICU knows under another number.
-std::uint16_t ConsoleCcsid(std::uint16_t codePage) {
-  static const struct { std::uint16_t from, to; } kMap[] = {{932, 943}, {936, 1386}};
-  for (const auto& m : kMap) {
-    if (m.from == codePage) return m.to;
-  }
-  return codePage;
-}
-
 // Message texts end their lines with "\n" alone.
 ZelString WithoutCarriageReturns(const ZelString& text) {
   if (text.IsNull()) return text;
@@ -71,7 +62,7 @@ ZelString ZelMessageTarget::Message(ZelMsgNumber number, const ZelString& p1, co
 
 ZelString ZelMessageTarget::ToConsoleCodePage(const ZelString& text) {
   if (s_bNoConsoleConversion || text.IsNull()) return text;
-  std::uint16_t console = ConsoleCcsid(ZelConverter::GetConsoleOutputCodePage());
+  std::uint16_t console = ZelConverter::CcsidOfCodePage(ZelConverter::GetConsoleOutputCodePage());
   try {
     ZelConverter converter(ZelConverter::GetCurrentOSCodePage(), console);
     ZelString converted;

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <ctime>
-#include <sstream>
 
 #include "zelktrc.hpp"
 
@@ -17,12 +16,8 @@ ZelString FormatPart(const std::tm& parts, const char* format, const char* servi
   errno = 0;
   if (std::strftime(buffer, sizeof buffer, format, &parts) == 0) {
     const int error = errno;
-    if (ZelTrace::IsOn(0, 0x4, 0x1)) {
-      std::ostringstream text;
-      text << service << "() , RetCode = " << " Rc=" << error << " , ReasonCode = " << 0 << " , ";
-      ZelTrace::Write(__FILE__, __LINE__, "ZelNLS::StringFrom", 0, 0x4, 0x1,
-                      ZelString(text.str().c_str()));
-    }
+    // This record names the error after its own " Rc=", where the others give it bare.
+    ZEL_TRACE_FAILED_CALL(0, 0x1, "ZelNLS::StringFrom", service, " Rc=" << error, "");
     return ZelString("");
   }
   return ZelString(buffer);
@@ -32,15 +27,23 @@ ZelString FormatPart(const std::tm& parts, const char* format, const char* servi
 
 ZelString ZelNLS::StringFrom(const ZelTimeStamp& ts, bool local) {
   if (ts.IsNull()) return ZelString();
+  // Converted once for all its parts. A time without a local form has no text: its UTC
+  // parts would pass for local time.
+  ZelTimeStamp view(ts);
+  if (local && !view.ToLocal()) {
+    ZEL_TRACE(0, 0x2, 0x1, "ZelNLS::StringFrom",
+              "No local time for " << view.FullText() << " UTC");
+    return ZelString();
+  }
   std::tm parts{};
-  parts.tm_year = ts.Year(local) - 1900;
-  parts.tm_mon = ts.Month(local) - 1;
-  parts.tm_mday = ts.Day(local);
-  parts.tm_wday = ts.WeekDay(local);
-  parts.tm_yday = ts.YearDay(local) - 1;
-  parts.tm_hour = ts.Hour(local);
-  parts.tm_min = ts.Minute(local);
-  parts.tm_sec = ts.Second(local);
+  parts.tm_year = view.Year() - 1900;
+  parts.tm_mon = view.Month() - 1;
+  parts.tm_mday = view.Day();
+  parts.tm_wday = view.WeekDay();
+  parts.tm_yday = view.YearDay() - 1;
+  parts.tm_hour = view.Hour();
+  parts.tm_min = view.Minute();
+  parts.tm_sec = view.Second();
   parts.tm_isdst = -1;
   ZelString text = FormatPart(parts, "%x", "GetDateFormat");
   text += " ";

@@ -15,10 +15,9 @@ ZelString& Root() {
   return root;
 }
 
-// The record every failed registry call leaves: "<call>() , RetCode = rc , ReasonCode = 0 , ".
-#define ZEL_TRACE_REG_FAILURE(function, call, rc, tail)                                        \
-  ZEL_TRACE(3, 0x4, 0x1, function,                                                             \
-            call << "() , RetCode = " << (rc) << " , ReasonCode = " << 0 << " , " << tail)
+// Every failed registry call leaves its record at level 3.
+#define ZEL_TRACE_REG_FAILURE(function, call, rc, tail) \
+  ZEL_TRACE_FAILED_CALL(3, 0x1, function, call, rc, tail)
 
 const char* NameOrNull(const ZelString& name) {
   return name.IsNull() ? nullptr : static_cast<const char*>(name);

@@ -8,6 +8,8 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "zelkbin.hpp"
+
 namespace {
 
 // Byte length of the character at p (at most n bytes); 1 for a byte that does not start
@@ -28,13 +30,6 @@ std::string_view StripBlanks(std::string_view s) {
   return s;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i) {
@@ -47,9 +42,9 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
 bool ParseHexNumber(std::string_view s, size_t* i, unsigned long* out) {
   unsigned long v = 0;
   size_t start = *i;
-  while (*i < s.size() && HexDigit(s[*i]) >= 0) {
+  while (*i < s.size() && ZelBinary::HexDigitValue(s[*i]) >= 0) {
     if (*i - start == 8) return false;
-    v = (v << 4) | static_cast<unsigned long>(HexDigit(s[*i]));
+    v = (v << 4) | static_cast<unsigned long>(ZelBinary::HexDigitValue(s[*i]));
     ++*i;
   }
   *out = v;
@@ -276,11 +271,12 @@ bool Parser::ParseHexList(std::string_view s, size_t i, std::string* out) {
       i = 0;
       continue;
     }
-    int hi = HexDigit(s[i]);
+    int hi = ZelBinary::HexDigitValue(s[i]);
     if (hi < 0) return Fail("bad hex byte");
     unsigned byte = static_cast<unsigned>(hi);
     ++i;
-    if (i < s.size() && HexDigit(s[i]) >= 0) byte = byte * 16 + static_cast<unsigned>(HexDigit(s[i++]));
+    if (i < s.size() && ZelBinary::HexDigitValue(s[i]) >= 0)
+      byte = byte * 16 + static_cast<unsigned>(ZelBinary::HexDigitValue(s[i++]));
     out->push_back(static_cast<char>(byte));
     while (i < s.size() && IsBlank(s[i])) ++i;
     if (i < s.size()) {

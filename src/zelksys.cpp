@@ -33,8 +33,7 @@ void SetEnv(const ZelString& env, const ZelString& value) {
   auto it = table.find(name);
   if (it != table.end() && it->second == text) return;
   if (int rc = ZelSysPutEnv(const_cast<char*>(static_cast<const char*>(text)))) {
-    ZEL_TRACE(3, 0x4, 0x1, "SetEnv",
-              "_putenv() , RetCode = " << rc << " , ReasonCode = " << 0 << " , " << text);
+    ZEL_TRACE_FAILED_CALL(3, 0x1, "SetEnv", "_putenv", rc, text);
     return;
   }
   table[name] = text;

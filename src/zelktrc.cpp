@@ -8,6 +8,7 @@
 #include "posix/zelktime.hpp"
 #include "posix/zelktrci.hpp"
 #include "posix/zelkxhdl.hpp"
+#include "zelkexc.hpp"
 #include "zelkprf.hpp"
 #include "zelktrcb.hpp"
 
@@ -35,15 +36,34 @@ bool ParseHex(const ZelString& field, unsigned digits, unsigned long& value) {
   return !field.IsNull() && field.Length() == digits && field.AsHexULong(value);
 }
 
-// Fields that lack their form leave their setting unchanged.
-void ApplyCriteria(const ZelString& criteria, unsigned long& level, unsigned long& categories,
-                   unsigned long& components) {
-  ZelStringTokenizer fields(',', true, true);
-  fields.SetText(criteria);
-  ParseDecimal(fields.NextToken(), level);
-  ParseHex(fields.NextToken(), 4, categories);
-  ParseHex(fields.NextToken(), 8, components);
+// Fields that lack their form leave their setting unchanged. A value that cannot be read
+// as text of the locale changes nothing and gives the note that says so.
+ZelString ApplyCriteria(const ZelString& criteria, unsigned long& level, unsigned long& categories,
+                        unsigned long& components) {
+  unsigned long newLevel = level, newCategories = categories, newComponents = components;
+  try {
+    ZelStringTokenizer fields(',', true, true);
+    fields.SetText(criteria);
+    ParseDecimal(fields.NextToken(), newLevel);
+    ParseHex(fields.NextToken(), 4, newCategories);
+    ParseHex(fields.NextToken(), 8, newComponents);
+  } catch (const ZelException& e) {
+    return ZelString("ZEL_TRACE_CRITERIA ignored (hex: ") + criteria.ToHex() + "): " + e.FullText();
+  }
+  level = newLevel;
+  categories = newCategories;
+  components = newComponents;
+  return ZelString();
 }
+
+// Holds the being-loaded mark for the life of a load, however it ends.
+class LoadingMark {
+ public:
+  LoadingMark() { g_bLoading = true; }
+  ~LoadingMark() { g_bLoading = false; }
+  LoadingMark(const LoadingMark&) = delete;
+  LoadingMark& operator=(const LoadingMark&) = delete;
+};
 
 std::string ComputeFileName(bool& flipFlop) {
   const bool split = IsPresent("ZEL_SPLIT_TRACES");
@@ -139,24 +159,28 @@ void AppendFunction(std::string& line, const char* function) {
 
 void ZelTrace::LoadSettings() {
   if (g_bLoading) return;
-  g_bLoading = true;
-  // The first load starts from the defaults; later loads keep what criteria do not set.
-  unsigned long level = g_bLoaded ? _ulLevel : 0;
-  unsigned long categories = g_bLoaded ? _ulCategoryMask : 0;
-  unsigned long components = g_bLoaded ? _ulComponentMask : 0;
-  const ZelString criteria = Setting("ZEL_TRACE_CRITERIA");
-  if (!criteria.IsNull()) ApplyCriteria(criteria, level, categories, components);
-  g_bShortTraces = IsPresent("ZEL_SHORT_TRACES");
-  bool flipFlop = false;
-  const std::string name = ComputeFileName(flipFlop);
-  ZelTraceFile::Configure(name, flipFlop, flipFlop ? SizeLimit() : ZelTraceFile::kDefaultLimit);
-  // The crash handler cannot ask for the name when it runs, so it is told now.
-  ZelCrashReport::SetFileName(name.c_str());
-  _ulLevel = level;
-  _ulCategoryMask = categories;
-  _ulComponentMask = components;
-  g_bLoading = false;
-  g_bLoaded = true;
+  ZelString note;
+  {
+    LoadingMark mark;
+    // The first load starts from the defaults; later loads keep what criteria do not set.
+    unsigned long level = g_bLoaded ? _ulLevel : 0;
+    unsigned long categories = g_bLoaded ? _ulCategoryMask : 0;
+    unsigned long components = g_bLoaded ? _ulComponentMask : 0;
+    const ZelString criteria = Setting("ZEL_TRACE_CRITERIA");
+    if (!criteria.IsNull()) note = ApplyCriteria(criteria, level, categories, components);
+    g_bShortTraces = IsPresent("ZEL_SHORT_TRACES");
+    bool flipFlop = false;
+    const std::string name = ComputeFileName(flipFlop);
+    ZelTraceFile::Configure(name, flipFlop, flipFlop ? SizeLimit() : ZelTraceFile::kDefaultLimit);
+    // The crash handler cannot ask for the name when it runs, so it is told now.
+    ZelCrashReport::SetFileName(name.c_str());
+    _ulLevel = level;
+    _ulCategoryMask = categories;
+    _ulComponentMask = components;
+    g_bLoaded = true;
+  }
+  // Whoever set the criteria looks for the reason in the trace: written whatever the masks.
+  if (!note.IsNull()) Write(__FILE__, __LINE__, "ZelTrace::LoadSettings", 0, 0x2, 0x1, note);
 }
 
 bool ZelTrace::IsLoaded() { return g_bLoaded; }

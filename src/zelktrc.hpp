@@ -70,4 +70,11 @@ class ZelTraceScope {
     }                                                                                      \
   } while (0)
 
+// The record of a failed system call (category 0x4):
+//   call + "() , RetCode = " + rc + " , ReasonCode = 0 , " + tail
+// rc and tail are stream expressions, like the text of ZEL_TRACE.
+#define ZEL_TRACE_FAILED_CALL(level, component, function, call, rc, tail)                  \
+  ZEL_TRACE(level, 0x4, component, function,                                             \
+            call << "() , RetCode = " << rc << " , ReasonCode = " << 0 << " , " << tail)
+
 #endif

@@ -134,7 +134,7 @@ TEST_F(OciTest, ViewsComputeWithTimestampWfAndOuterJoins) {
     return std::string("INSERT INTO AUDIT_TRAIL (CREATED, EVENT, ACTIVITY_TYPE, ACTIVITY_STATE, ASSOCIATED_OBJECT, "
                        "PROCESS_ID, USER_NAME) VALUES (TIMESTAMP_WF.CONSTRUCT('") +
            ts + "'), " + std::to_string(event) + ", " + std::to_string(type) + ", " +
-           (state ? std::to_string(state) : std::string("NULL")) + ", '" + obj + "', 'P1', 'ADMIN')";
+           (state ? std::to_string(state) : std::string("NULL")) + ", '" + obj + "', '0A01', 'ADMIN')";
   };
   s.ExecAll({at("2003-01-01-10.00.00.000000", 21000, 21100, 21200, "A1"),
              at("2003-01-01-10.00.05.000000", 21007, 21100, 0, "A1"),
@@ -359,6 +359,229 @@ TEST_F(OciTest, MandatoryColumnsAddOnlyToEmptyTables) {
             (std::vector<std::vector<std::string>>{{"1", "2", "1", "x"}}));
 }
 
+// A column added to a table with rows holds its default in every row: that one value is
+// checked, the rows already there are not checked again, and every check holds afterwards.
+TEST_F(OciTest, AddedColumnChecksItsValueOnceAndStaysChecked) {
+  OciSession s;
+  ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
+  s.ExecAll({"CREATE TABLE T (A INTEGER CHECK (A > 0), D DATE)", "INSERT INTO T VALUES (1, SYSDATE)",
+             "INSERT INTO T VALUES (2, NULL)"});
+  struct Case {
+    std::string sql;
+    int code;  // 0: succeeds
+  } cases[] = {
+      {"ALTER TABLE T ADD S VARCHAR2(2) DEFAULT 'abc'", 12899},
+      {"ALTER TABLE T ADD N INTEGER DEFAULT 1 CHECK (N > 5)", 2290},
+      {"ALTER TABLE T ADD E DATE DEFAULT 'soon'", 1861},
+      {"ALTER TABLE T ADD (F INTEGER, G INTEGER DEFAULT 0 CHECK (G <> 0))", 2290},
+      {"ALTER TABLE T ADD N INTEGER DEFAULT 7 CHECK (N > 5)", 0},
+      {"ALTER TABLE T ADD (S VARCHAR2(2) DEFAULT 'ab', X VARCHAR2(9))", 0},
+      {"ALTER TABLE T ADD M INTEGER DEFAULT 3 NOT NULL", 0},
+      {"INSERT INTO T (A, N) VALUES (3, 1)", 2290},
+      {"INSERT INTO T (A) VALUES (0)", 2290},
+      {"INSERT INTO T (A, X) VALUES (4, '0123456789')", 12899},
+      {"INSERT INTO T (A, D) VALUES (5, 'today')", 1861},
+      {"INSERT INTO T (A, M) VALUES (6, NULL)", 1400},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(s.Exec(c.sql), c.code ? OCI_ERROR : OCI_SUCCESS) << c.sql << ": " << s.ErrorText();
+    if (c.code) {
+      EXPECT_EQ(s.ErrorCode(), c.code) << c.sql << ": " << s.ErrorText();
+    }
+  }
+  EXPECT_EQ(s.Query("SELECT A, N, S, X, M FROM T ORDER BY A", 5),
+            (std::vector<std::vector<std::string>>{{"1", "7", "ab", "<null>", "3"}, {"2", "7", "ab", "<null>", "3"}}));
+  EXPECT_EQ(s.Query("SELECT COUNT(*) FROM T", 1).at(0).at(0), "2");  // none of the failed columns exists
+  EXPECT_EQ(s.Exec("SELECT F FROM T"), OCI_ERROR);
+  EXPECT_EQ(s.ErrorCode(), 904);
+}
+
+// A view's correlated NOT EXISTS gets an index on the columns it ties to the outer row, so a
+// scan of the view is not quadratic in the table; a subquery tied by nothing gets none. The
+// index is made by the first query that reads the view, not by CREATE VIEW.
+TEST_F(OciTest, ViewsWithCorrelatedSubqueriesGetTheirIndex) {
+  // The indexes of table EV in RT's schema file, as "name prefix: columns".
+  auto indexes = [&] {
+    sqlite3* c = nullptr;
+    EXPECT_EQ(sqlite3_open_v2((std::filesystem::path(db) / "catalog.db").c_str(), &c, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    // The schema file's views name RT's tables as RT.EV: it is read attached under that name.
+    EXPECT_EQ(sqlite3_exec(c,
+                           ("ATTACH '" + db + "/schema_' || (SELECT id FROM zel_users WHERE name = 'RT') || '.db' AS RT")
+                               .c_str(),
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(c,
+                                 "SELECT i.name, group_concat(c.name, ',') FROM RT.sqlite_schema i,"
+                                 " pragma_index_info(i.name, 'RT') c WHERE i.type = 'index' AND i.tbl_name = 'EV'"
+                                 " GROUP BY i.name",
+                                 -1, &q, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(c);
+    std::vector<std::string> out;
+    while (sqlite3_step(q) == SQLITE_ROW)
+      out.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))).substr(0, 7) + ": " +
+                    reinterpret_cast<const char*>(sqlite3_column_text(q, 1)));
+    sqlite3_finalize(q);
+    sqlite3_close(c);
+    return out;
+  };
+  OciSession s;
+  ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
+  s.ExecAll({"CREATE TABLE EV (OBJ VARCHAR2(10), CREATED DATE, STATE INTEGER)",
+             "INSERT INTO EV VALUES ('a', TO_DATE('2003-06-02 10:00:00', 'YYYY-MM-DD HH24:MI:SS'), 1)",
+             "INSERT INTO EV VALUES ('a', TO_DATE('2003-06-02 10:00:05', 'YYYY-MM-DD HH24:MI:SS'), 2)",
+             "INSERT INTO EV VALUES ('a', TO_DATE('2003-06-02 10:00:09', 'YYYY-MM-DD HH24:MI:SS'), NULL)",
+             "INSERT INTO EV VALUES ('b', TO_DATE('2003-06-02 10:00:01', 'YYYY-MM-DD HH24:MI:SS'), 1)",
+             "CREATE VIEW LAST_EV AS (SELECT OBJ, CREATED FROM RT.EV A1 WHERE NOT EXISTS (SELECT CREATED FROM"
+             " RT.EV A2 WHERE A1.OBJ = A2.OBJ AND A1.CREATED < A2.CREATED AND A2.STATE IS NOT NULL))",
+             "CREATE VIEW ANY_EV AS (SELECT OBJ FROM EV A1 WHERE EXISTS (SELECT 1 FROM EV A2 WHERE A2.STATE = 2))"});
+  ASSERT_EQ(s.Commit(), OCI_SUCCESS);
+  EXPECT_EQ(indexes(), std::vector<std::string>{});
+  EXPECT_EQ(s.Query("SELECT COUNT(*) FROM ANY_EV", 1).at(0).at(0), "4");
+  EXPECT_EQ(indexes(), std::vector<std::string>{});
+  EXPECT_EQ(s.Query("SELECT OBJ, TO_CHAR(CREATED, 'HH24:MI:SS') FROM LAST_EV ORDER BY OBJ, CREATED", 2),
+            (std::vector<std::vector<std::string>>{{"a", "10:00:05"}, {"a", "10:00:09"}, {"b", "10:00:01"}}));
+  EXPECT_EQ(indexes(), std::vector<std::string>{"zel_ix_: OBJ,CREATED"});
+  // Kept up to date as any index, and used by the next query.
+  s.ExecAll({"INSERT INTO EV VALUES ('b', TO_DATE('2003-06-02 10:00:02', 'YYYY-MM-DD HH24:MI:SS'), 3)"});
+  EXPECT_EQ(s.Query("SELECT TO_CHAR(CREATED, 'HH24:MI:SS') FROM LAST_EV WHERE OBJ = 'b'", 1),
+            (std::vector<std::vector<std::string>>{{"10:00:02"}}));
+}
+
+TEST_F(OciTest, QuoteLiteralsKeepTheirTextAsWritten) {
+  OciSession s;
+  ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
+  EXPECT_EQ(s.Query("SELECT q'[it's]', Q'{a}b}', q'!x''y!', q'<(>' FROM DUAL", 4),
+            (std::vector<std::vector<std::string>>{{"it's", "a}b", "x''y", "("}}));
+  for (const char* bad : {"SELECT q'[abc' FROM DUAL", "SELECT q'[abc]  FROM DUAL"}) {
+    EXPECT_EQ(s.Exec(bad), OCI_ERROR) << bad;
+    EXPECT_EQ(s.ErrorCode(), 1756) << bad;
+  }
+}
+
+// Functions an administrator reaches for, with Oracle's results.
+TEST_F(OciTest, DateNumberAndTextFunctionsAsOracle) {
+  OciSession s;
+  ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
+  struct Case {
+    std::string expr, result;  // result "ORA-nnnnn" for an error
+  } cases[] = {
+      {"TO_CHAR(ADD_MONTHS(TO_DATE('2003-01-31', 'YYYY-MM-DD'), 1), 'YYYY-MM-DD')", "2003-02-28"},
+      {"TO_CHAR(ADD_MONTHS(TO_DATE('2004-02-29', 'YYYY-MM-DD'), 12), 'YYYY-MM-DD')", "2005-02-28"},
+      {"TO_CHAR(ADD_MONTHS(TO_DATE('2003-02-28', 'YYYY-MM-DD'), 1), 'YYYY-MM-DD')", "2003-03-31"},
+      {"TO_CHAR(ADD_MONTHS(TO_DATE('2003-03-15', 'YYYY-MM-DD'), -14), 'YYYY-MM-DD')", "2002-01-15"},
+      {"TO_CHAR(TRUNC(TO_DATE('2003-06-02 13:45:10', 'YYYY-MM-DD HH24:MI:SS')), 'YYYY-MM-DD HH24:MI:SS')",
+       "2003-06-02 00:00:00"},
+      {"TO_CHAR(TRUNC(TO_DATE('2003-06-02 13:45:10', 'YYYY-MM-DD HH24:MI:SS'), 'MM'), 'YYYY-MM-DD')", "2003-06-01"},
+      {"TO_CHAR(TRUNC(TO_DATE('2003-06-02 13:45:10', 'YYYY-MM-DD HH24:MI:SS'), 'YEAR'), 'YYYY-MM-DD')", "2003-01-01"},
+      {"TO_CHAR(TRUNC(TO_DATE('2003-06-02 13:45:10', 'YYYY-MM-DD HH24:MI:SS'), 'HH24'), 'HH24:MI:SS')", "13:00:00"},
+      {"TRUNC(TO_DATE('2003-06-02', 'YYYY-MM-DD'), 'XX')", "ORA-01898"},
+      {"TRUNC(15.79)", "15"},
+      {"TRUNC(15.79, 1)", "15.7"},
+      {"TRUNC(-15.79)", "-15"},
+      {"TRUNC(15.79, -1)", "10"},
+      {"REPLACE('JACK and JUE', 'J')", "ACK and UE"},
+      {"REPLACE('JACK and JUE', 'J', 'BL')", "BLACK and BLUE"},
+      {"REPLACE('abc', 'b', NULL)", "ac"},
+      {"REPLACE('abc', NULL, 'x')", "abc"},
+      {"NVL(REPLACE('aa', 'a'), 'null')", "null"},
+      {"INSTR('CORPORATE FLOOR', 'OR', 3, 2)", "14"},
+      {"INSTR('CORPORATE FLOOR', 'OR', -3, 2)", "2"},
+      {"INSTR('CORPORATE FLOOR', 'OR')", "2"},
+      {"INSTR('CORPORATE FLOOR', 'XY')", "0"},
+      {"INSTR('CORPORATE FLOOR', 'OR', 0)", "ORA-01428"},
+      {"TRIM(LEADING '0' FROM '0012300')", "12300"},
+      {"TRIM(TRAILING '0' FROM '0012300')", "00123"},
+      {"TRIM(BOTH '0' FROM '0012300')", "123"},
+      {"TRIM('0' FROM '0012300')", "123"},
+      {"TRIM(LEADING FROM '  x  ')", "x  "},
+      {"TRIM('  x  ')", "x"},
+      {"NVL(TRIM(BOTH 'a' FROM 'aaa'), 'null')", "null"},
+      {"TRIM(BOTH 'ab' FROM 'abc')", "ORA-30001"},
+  };
+  for (const Case& c : cases) {
+    const std::string sql = "SELECT " + c.expr + " FROM DUAL";
+    if (c.result.rfind("ORA-", 0) == 0) {
+      EXPECT_EQ(s.Exec(sql), OCI_ERROR) << sql;
+      EXPECT_EQ(s.ErrorText().substr(0, 9), c.result) << sql;
+    } else {
+      EXPECT_EQ(s.Query(sql, 1), (std::vector<std::vector<std::string>>{{c.result}})) << sql;
+    }
+  }
+}
+
+// The dictionary views: the own schema in USER_ and TAB, what the session may read in ALL_,
+// everything in DBA_ for a DBA only; the stand-in's own objects never show.
+TEST_F(OciTest, DictionaryViewsShowWhatTheSessionMaySee) {
+  OciSession rt;
+  ASSERT_EQ(rt.Connect(db, "RT", "rtpw"), 0);
+  rt.ExecAll({"CREATE USER PLAIN IDENTIFIED BY pw", "CREATE TABLE PLAIN.P (K INTEGER)",
+              "CREATE TABLE DT (A INTEGER PRIMARY KEY, B VARCHAR2(10) NOT NULL, C NUMBER(6,2), D DATE) TABLESPACE ACTWI",
+              "CREATE UNIQUE INDEX DTB ON DT (B)",
+              "CREATE VIEW DV AS (SELECT A FROM DT D1 WHERE NOT EXISTS (SELECT 1 FROM DT D2 WHERE D1.A = D2.A))",
+              "SELECT COUNT(*) FROM DV"});  // makes the view's own index, which is not shown
+  struct Case {
+    std::string sql;
+    std::vector<std::vector<std::string>> rows;
+  } cases[] = {
+      {"SELECT TABLE_NAME, TABLESPACE_NAME FROM USER_TABLES WHERE TABLE_NAME = 'DT'", {{"DT", "ACTWI"}}},
+      {"SELECT COLUMN_NAME || ' ' || DATA_TYPE || ' ' || DATA_LENGTH || ' ' || DATA_PRECISION || ' ' || DATA_SCALE"
+       " || ' ' || NULLABLE FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'DT' ORDER BY COLUMN_ID",
+       {{"A NUMBER 22  0 N"}, {"B VARCHAR2 10   N"}, {"C NUMBER 22 6 2 Y"}, {"D DATE 7   Y"}}},
+      {"SELECT INDEX_NAME, UNIQUENESS FROM USER_INDEXES WHERE TABLE_NAME = 'DT'", {{"DTB", "UNIQUE"}}},
+      {"SELECT OBJECT_TYPE, COUNT(*) FROM USER_OBJECTS WHERE OBJECT_NAME LIKE 'D%' GROUP BY OBJECT_TYPE"
+       " ORDER BY OBJECT_TYPE",
+       {{"INDEX", "1"}, {"TABLE", "1"}, {"VIEW", "1"}}},
+      {"SELECT TNAME, TABTYPE FROM TAB WHERE TNAME LIKE 'D%' ORDER BY TNAME", {{"DT", "TABLE"}, {"DV", "VIEW"}}},
+      {"SELECT VIEW_NAME FROM USER_VIEWS", {{"DV"}}},
+      {"SELECT OWNER, TABLE_NAME FROM ALL_TABLES WHERE OWNER = 'PLAIN'", {{"PLAIN", "P"}}},
+      {"SELECT USERNAME, ACCOUNT_STATUS FROM DBA_USERS WHERE USERNAME = 'PLAIN'", {{"PLAIN", "OPEN"}}},
+      {"SELECT TABLESPACE_NAME, CONTENTS FROM DBA_TABLESPACES WHERE TABLESPACE_NAME IN ('ACTWI', 'TEMP')"
+       " ORDER BY 1",
+       {{"ACTWI", "PERMANENT"}, {"TEMP", "TEMPORARY"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rt.Query(c.sql, static_cast<int>(c.rows.at(0).size())), c.rows) << c.sql;
+
+  OciSession plain;
+  ASSERT_EQ(plain.Connect(db, "PLAIN", "pw"), 0);
+  EXPECT_EQ(plain.Query("SELECT OWNER, TABLE_NAME FROM ALL_TABLES", 2),
+            (std::vector<std::vector<std::string>>{{"PLAIN", "P"}}));
+  for (const char* refused : {"SELECT * FROM DBA_USERS", "SELECT * FROM DBA_TABLES", "SELECT * FROM SYS.DBA_OBJECTS"}) {
+    EXPECT_EQ(plain.Exec(refused), OCI_ERROR) << refused;
+    EXPECT_EQ(plain.ErrorCode(), 942) << refused;
+  }
+  // A table of the user's own named TAB hides the dictionary's.
+  plain.ExecAll({"CREATE TABLE TAB (X INTEGER)", "INSERT INTO TAB VALUES (7)"});
+  EXPECT_EQ(plain.Query("SELECT * FROM TAB", 1), (std::vector<std::vector<std::string>>{{"7"}}));
+}
+
+// ROWNUM numbers the rows as the WHERE clause passes them, before ORDER BY, as in Oracle.
+TEST_F(OciTest, RownumLimitsAndNumbersRowsBeforeOrdering) {
+  OciSession s;
+  ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
+  s.ExecAll({"CREATE TABLE RN (K INTEGER)", "INSERT INTO RN VALUES (3)", "INSERT INTO RN VALUES (1)",
+             "INSERT INTO RN VALUES (2)", "INSERT INTO RN VALUES (5)", "INSERT INTO RN VALUES (4)"});
+  struct Case {
+    std::string sql;
+    std::vector<std::vector<std::string>> rows;
+  } cases[] = {
+      {"SELECT COUNT(*) FROM (SELECT K FROM RN WHERE ROWNUM <= 3)", {{"3"}}},
+      {"SELECT COUNT(*) FROM (SELECT K FROM RN WHERE ROWNUM < 3)", {{"2"}}},
+      {"SELECT COUNT(*) FROM (SELECT K FROM RN WHERE ROWNUM = 1)", {{"1"}}},
+      {"SELECT COUNT(*) FROM (SELECT K FROM RN WHERE ROWNUM = 2)", {{"0"}}},
+      {"SELECT COUNT(*) FROM (SELECT K FROM RN WHERE ROWNUM > 1)", {{"0"}}},
+      {"SELECT COUNT(*) FROM (SELECT K FROM RN WHERE ROWNUM >= 1)", {{"5"}}},
+      {"SELECT COUNT(*) FROM (SELECT K FROM RN WHERE K > 1 AND ROWNUM <= 10)", {{"4"}}},
+      // The limit comes before the ordering; ordering a subquery first gives the top rows.
+      {"SELECT K FROM (SELECT K FROM RN ORDER BY K DESC) WHERE ROWNUM <= 2", {{"5"}, {"4"}}},
+      {"SELECT COUNT(*) FROM (SELECT K FROM RN WHERE ROWNUM <= 2 ORDER BY K)", {{"2"}}},
+      {"SELECT MAX(N) FROM (SELECT ROWNUM AS N, K FROM RN)", {{"5"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(s.Query(c.sql, 1), c.rows) << c.sql;
+}
+
 TEST_F(OciTest, DdlCommitsImplicitlyDmlWaitsForCommit) {
   OciSession s;
   ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
@@ -405,7 +628,7 @@ TEST_F(OciTest, PasswordHashesTakeTheRoundsOfTheirDatabase) {
   const std::string strong = (tmp.path() / "strong").string();
   char msg[256];
   ASSERT_EQ(zeloci_create_database(strong.c_str(), "pw", msg, sizeof msg), 0) << msg;
-  EXPECT_EQ(rounds(strong), (std::vector<std::string>{"SYS=20000"}));
+  EXPECT_EQ(rounds(strong), (std::vector<std::string>{"SYS=600000"}));
   const zeloci_db_options weak{999, 0};
   EXPECT_EQ(zeloci_create_database_opt((tmp.path() / "weak").c_str(), "pw", &weak, msg, sizeof msg), 1501);
 
@@ -415,6 +638,15 @@ TEST_F(OciTest, PasswordHashesTakeTheRoundsOfTheirDatabase) {
   EXPECT_EQ(rounds(db), (std::vector<std::string>{"NEWBIE=1000", "RT=1000", "SYS=1000"}));
   OciSession again;
   EXPECT_EQ(again.Connect(db, "RT", "rtpw2"), 0) << again.ErrorText();
+  // The SYSDBA session after it takes the password this process verified already; the
+  // password that was changed opens nothing, however recently it was verified.
+  EXPECT_EQ(again.BeginSysdba(), OCI_SUCCESS) << again.ErrorText();
+  OciSession old;
+  EXPECT_EQ(old.Connect(db, "RT", "rtpw"), 11);
+  EXPECT_EQ(old.ErrorCode(), 1017);
+  OciSession wrong;
+  EXPECT_EQ(wrong.Connect(db, "RT", "rtpw2x"), 11);
+  EXPECT_EQ(wrong.ErrorCode(), 1017);
 }
 
 TEST_F(OciTest, TablespaceStatementsTouchNoFiles) {

@@ -14,6 +14,7 @@ std::vector<std::string> Split(const std::string& script) {
       case ZelSqlScriptItem::Kind::Statement: out.push_back(item->text); break;
       case ZelSqlScriptItem::Kind::Prompt: out.push_back("PROMPT:" + item->text); break;
       case ZelSqlScriptItem::Kind::Exit: out.push_back("EXIT"); break;
+      case ZelSqlScriptItem::Kind::Describe: out.push_back("DESCRIBE:" + item->text); break;
     }
   }
   return out;
@@ -40,6 +41,11 @@ TEST(ZelSqlScript, SplitsLikeTheCommandLineTools) {
       {";\nPROMPT step one\nDELETE FROM T", {"PROMPT:step one", "DELETE FROM T"}},
       {"SELECT 1 FROM DUAL;\nEXIT\nSELECT 2 FROM DUAL;", {"SELECT 1 FROM DUAL", "EXIT", "SELECT 2 FROM DUAL"}},
       {"\r\nSELECT 1 FROM DUAL;\r\n", {"SELECT 1 FROM DUAL"}},
+      // DESC[RIBE] is a command of its own line, with or without ';'.
+      {"desc T\nDESCRIBE OMBRA.AUDIT_TRAIL;\nSELECT 1 FROM DUAL;", {"DESCRIBE:T", "DESCRIBE:OMBRA.AUDIT_TRAIL", "SELECT 1 FROM DUAL"}},
+      // q'[...]' holds semicolons and single quotes up to its closing delimiter and quote.
+      {"SELECT q'[it's;]' FROM DUAL;\nSELECT Q'!a;\n'b!' FROM DUAL;\nSELECT seq' FROM T;",
+       {"SELECT q'[it's;]' FROM DUAL", "SELECT Q'!a;\n'b!' FROM DUAL", "SELECT seq' FROM T;"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Split(c.script), c.statements) << c.script;
 }
@@ -66,7 +72,7 @@ namespace {
 class ZelSqlProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto r = zeltest::RunBin("zelsql", {"--create", Db(), "--sys-password", "sys"});
+    auto r = zeltest::RunBin("zelsql", {"--create", Db(), "--sys-password", "sys", "--hash-rounds", "1000"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
   }
   std::string Db() const { return (_tmp / "db").string(); }
@@ -92,6 +98,24 @@ TEST_F(ZelSqlProgram, PrintsQueriesAsAPlainTable) {
   EXPECT_EQ(r.out, "b\t\nlong name\t1\n");
 }
 
+TEST_F(ZelSqlProgram, DescribesTablesAndViewsAsOraclesTool) {
+  auto r = Sql({"-q", "-c", "CREATE TABLE T (A INTEGER NOT NULL, B VARCHAR2(10), C NUMBER(6,2), D NUMBER(4), E DATE)",
+                "-c", "CREATE VIEW V AS SELECT A, E FROM T", "-c", "DESCRIBE T"},
+               "");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string dashes = " " + std::string(41, '-') + " " + std::string(8, '-') + " " + std::string(28, '-') + "\n";
+  auto line = [](const std::string& name, const std::string& null, const std::string& type) {
+    return " " + name + std::string(42 - name.size(), ' ') + null + std::string(9 - null.size(), ' ') + type + "\n";
+  };
+  const std::string header = line("Name", "Null?", "Type") + dashes;
+  EXPECT_EQ(r.out, header + line("A", "NOT NULL", "NUMBER(38)") + line("B", "", "VARCHAR2(10)") +
+                       line("C", "", "NUMBER(6,2)") + line("D", "", "NUMBER(4)") + line("E", "", "DATE"));
+  r = Sql({"-k", "-"}, "desc sys.v;\nDESCRIBE NOPE\n");
+  EXPECT_EQ(r.out, header + line("A", "", "NUMBER(38)") + line("E", "", "DATE"));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("stdin:2: ORA-04043: object NOPE does not exist"), std::string::npos) << r.err;
+}
+
 TEST_F(ZelSqlProgram, StopsAtTheFirstErrorAndRollsBack) {
   ASSERT_EQ(Sql({"-q", "-c", "CREATE TABLE T (N INTEGER)"}).exitCode, 0);
   std::string script = "INSERT INTO T VALUES (1);\nSELECT * FROM MISSING;\nINSERT INTO T VALUES (2);\n";
@@ -111,6 +135,10 @@ TEST_F(ZelSqlProgram, ExitCodesTellWhatWentWrong) {
   EXPECT_EQ(zeltest::RunBin("zelsql", {"-h"}).exitCode, 0);
   EXPECT_NE(zeltest::RunBin("zelsql", {"-h"}).out.find("Usage: zelsql"), std::string::npos);
   EXPECT_EQ(zeltest::RunBin("zelsql", {"--bogus"}).exitCode, 2);
+  EXPECT_EQ(zeltest::RunBin("zelsql", {"--create", (_tmp / "weak").string(), "--sys-password", "s", "--hash-rounds",
+                                       "999"}).exitCode,
+            3);  // fewer rounds than the library accepts
+  EXPECT_EQ(zeltest::RunBin("zelsql", {"--create", (_tmp / "x").string(), "--hash-rounds", "many"}).exitCode, 2);
   EXPECT_EQ(zeltest::RunBin("zelsql", {"SYS/sys"}).exitCode, 2);   // no service
   EXPECT_EQ(zeltest::RunBin("zelsql", {"SYS/wrong@" + Db(), "-c", "SELECT 1 FROM DUAL"}).exitCode, 3);
   EXPECT_EQ(zeltest::RunBin("zelsql", {"SYS/sys@" + (_tmp / "none").string(), "-c", "SELECT 1 FROM DUAL"}).exitCode, 3);

@@ -8,7 +8,6 @@
 
 #include "zelkcpc.hpp"
 #include "zelkcpca.hpp"
-#include "zelkcpcs.hpp"
 #include "zeltestenv.hpp"
 
 namespace {
@@ -219,20 +218,13 @@ TEST(ZelIconvDescriptorArray, ChecksItsIndexes) {
   EXPECT_THROW(array.IconvDescriptorIndex(37, 37), ZelAssertionException);
 }
 
-TEST(ZelOSCodePage, CodesetTable) {
-  const std::vector<std::pair<const char*, std::uint16_t>> cases = {
-      {"UTF-8", 1208},  {"utf-8", 1208},      {"ISO-8859-1", 819}, {"ANSI_X3.4-1968", 367},
-      {"GBK", 1386},    {"SHIFT_JIS", 943},   {"EUC-JP", 954},     {"KOI8-R", 0},
-      {"", 0},
-  };
-  for (const auto& [codeset, ccsid] : cases) EXPECT_EQ(ZelOSCodesetCcsid(codeset), ccsid) << codeset;
-}
-
 TEST(ZelOSCodePage, ComesFromTheUsersLocale) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"zh_CN.GBK", "1386 (HALVARD-1386)"},      {"en_US.ISO-8859-1", "819 (HALVARD-819)"},
       {"C.UTF-8", "1208 (UTF-8)"},               {"ja_JP.EUC-JP", "954 (HALVARD-954)"},
       {"en_US.UTF-8", "1208 (UTF-8)"},           {"C", "367 (HALVARD-367)"},
+      // A codeset without a code page of its own is code page 0, which no converter takes.
+      {"ru_RU.KOI8-R", "0 (HALVARD-00)"},
   };
   for (const auto& [locale, shown] : cases) {
     ZelProcessOptions options;

@@ -165,3 +165,26 @@ TEST_F(ZelTimeStampTest, NowIsInRangeAndToTheMillisecond) {
   EXPECT_GE(now.Year(), 2024);
   EXPECT_EQ(now.TimeOfDay() % 1000, 0u);
 }
+
+// In a zone twelve hours and one second ahead of UTC, the first instant of the range reads as
+// local parts whose mktime result is -1: the runtime's failure value.
+TEST_F(ZelTimeStampTest, ATimeWithoutLocalFormRaisesInsteadOfShowingUTC) {
+  setenv("TZ", "XXX-12:00:01", 1);
+  const ZelTimeStamp first(1970, 1, 1, 12, 0, 0);
+  ZelTimeStamp copy(first);
+  EXPECT_FALSE(copy.ToLocal());
+  EXPECT_EQ(copy, first);
+  try {
+    first.Hour(true);
+    FAIL() << "no exception";
+  } catch (const ZelTimeStamp::OutOfRangeException& e) {
+    EXPECT_EQ(PrintOn(e), "\nZelTimeStamp 1970-01-01 12:00:00 is out of allowed range\n");
+    EXPECT_EQ(std::string(e.Origin().Function()), "ZelTimeStamp::View");
+  }
+  EXPECT_THROW(first.DateTimeText(true), ZelTimeStamp::OutOfRangeException);
+  EXPECT_THROW(first.YearDay(true), ZelTimeStamp::OutOfRangeException);
+  EXPECT_EQ(first.Hour(), 12);
+  // A second later the zone converts again.
+  EXPECT_EQ(std::string(ZelTimeStamp(1970, 1, 1, 12, 0, 1).DateTimeText(true)),
+            "1970-01-02 00:00:02");
+}

@@ -56,6 +56,7 @@ TEST(ZelException, ThrowRaisesACopyOfTheDerivedType) {
   const ZelOSException original(ZEL_ORIGIN("Here::There"), "svc", 2, 3);
   try {
     zelkThrow(original);
+    FAIL() << "nothing thrown";
   } catch (const ZelIntException& e) {
     const auto* os = dynamic_cast<const ZelOSException*>(&e);
     ASSERT_NE(os, nullptr);

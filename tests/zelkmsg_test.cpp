@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -68,6 +69,33 @@ TEST(ZelMessageCatalog, FillsPlaceholders) {
                                                              c.p[3], c.p[4], c.p[5], c.p[6]);
     EXPECT_EQ(Text(text), c.expected) << "message " << c.number;
   }
+}
+
+// Double-byte parameters are filled in whole, in the text and in a parameter that brings a
+// placeholder. Bytes that are no text of the locale reach the message as they are, and the
+// placeholders after them are still filled.
+TEST(ZelMessageCatalog, FillsDoubleByteTextCharacterByCharacter) {
+  ASSERT_NE(std::setlocale(LC_ALL, "zh_CN.GBK"), nullptr) << "locale not generated";
+  const char* const middle = "\xd6\xd0";      // one GBK character
+  const char* const trailAt = "\x81\x40";     // its second byte is "@"
+  struct Case {
+    ZelMsgNumber number;
+    ZelString p[3];
+    std::string expected;
+  };
+  const Case cases[] = {
+      {1, {middle, N, trailAt}, std::string("one ") + middle + " two  three " + trailAt + "\n"},
+      {3, {ZelString(middle) + "%2$s", trailAt}, std::string("first ") + middle + trailAt +
+                                                    " second " + trailAt},
+      // A lead byte without its second byte, then one whose second byte is no trail byte.
+      {3, {"a\xd6%2$s", "\x81\x20"}, "first a\xd6\x81\x20 second \x81\x20"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Text(FirstCatalog::catalog->MessageWithParms(c.number, c.p[0], c.p[1], c.p[2])),
+              c.expected)
+        << "message " << c.number;
+  }
+  std::setlocale(LC_ALL, "C");
 }
 
 TEST(ZelMessageCatalog, CutsLongTextsTo1024Characters) {

@@ -42,3 +42,13 @@ TEST_F(ZelNLSTest, NullTimestampGivesNullString) {
   EXPECT_TRUE(ZelNLS::StringFrom(ZelTimeStamp()).IsNull());
   EXPECT_TRUE(ZelNLS::StringFrom(ZelTimeStamp(), true).IsNull());
 }
+
+TEST_F(ZelNLSTest, ATimeWithoutLocalFormGivesNullNotUTC) {
+  setenv("TZ", "XXX-12:00:01", 1);   // the first instant of the range has no local form
+  ASSERT_NE(std::setlocale(LC_TIME, "C"), nullptr);
+  const ZelTimeStamp first(1970, 1, 1, 12, 0, 0);
+  EXPECT_TRUE(ZelNLS::StringFrom(first, true).IsNull());
+  EXPECT_EQ(std::string(ZelNLS::StringFrom(first)), "01/01/70 12:00:00");
+  EXPECT_EQ(std::string(ZelNLS::StringFrom(ZelTimeStamp(1970, 1, 1, 12, 0, 1), true)),
+            "01/02/70 00:00:02");
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,9 @@ namespace fs = std::filesystem;
 // ---------------------------------------------------------------- child side
 
 namespace {
+
+// Criteria with a byte that is no UTF-8: reading them as text fails in a UTF-8 locale.
+const char* const kUnreadableCriteria = "1,FFFF,\xff" "0000001";
 
 void PrintState() {
   std::printf("level=%lu categories=%lx components=%lx file=%s\n", ZelTrace::Level(),
@@ -100,6 +104,17 @@ void Config() {
   PrintState();
 }
 
+// A reload in the user's locale whose criteria are not text of it: the previous settings stay
+// and records go on being written.
+void BadReload() {
+  std::setlocale(LC_ALL, "");
+  ZEL_TRACE(5, 0x40, 0x1, "BadReload", "before");
+  setenv("ZEL_TRACE_CRITERIA", kUnreadableCriteria, 1);
+  ZelTrace::LoadSettings();
+  ZEL_TRACE(5, 0x40, 0x1, "BadReload", "after");
+  PrintState();
+}
+
 int RunChild(const std::vector<std::string>& args) {
   const std::string& scenario = args.at(0);
   if (scenario == "probe") Probe();
@@ -109,6 +124,7 @@ int RunChild(const std::vector<std::string>& args) {
   else if (scenario == "scope") Scope();
   else if (scenario == "exit") AtExit();
   else if (scenario == "config") Config();
+  else if (scenario == "badreload") BadReload();
   else if (scenario == "name") std::printf("%s\n", static_cast<const char*>(ZelTrace::FileName()));
   else return 2;
   return 0;
@@ -269,6 +285,36 @@ TEST_F(ZelTraceTest, ReloadWithoutCriteriaKeepsThePreviousMasks) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find(", before\n"), std::string::npos);
   EXPECT_NE(lines[1].find(", after\n"), std::string::npos);
+}
+
+TEST_F(ZelTraceTest, UnreadableCriteriaAreIgnoredWithANoteAndTracingGoesOn) {
+  const ZelProcessResult r = Child({"badreload"}, {{"LC_ALL", "C.UTF-8"},
+                                                   {"ZEL_TRACE_CRITERIA", "5,0040,00000001"}});
+  EXPECT_EQ(r.out, "level=5 categories=40 components=1 file=zeltrc.log\n");
+  const std::vector<std::string> lines = Lines("zeltrc.log");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].find(", before\n"), std::string::npos);
+  EXPECT_NE(lines[1].find("ZelTrace::LoadSettings, ZEL_TRACE_CRITERIA ignored (hex: "
+                          "312C464646462CFF30303030303031): ZelOSException"),
+            std::string::npos)
+      << lines[1];
+  EXPECT_NE(lines[2].find(", after\n"), std::string::npos);
+}
+
+// The driver loads the settings before its first message: the run must not end there.
+TEST_F(ZelTraceTest, Zelzm340RunsOnWithUnreadableCriteria) {
+  ZelProcessOptions options;
+  options.workDir = _dir.path().string();
+  options.unsetEnv = {"ZEL_DEFAULT_CONFIGURATION", "ZEL_REGISTRY_ROOT", "NLSPATH"};
+  options.env = {{"ZEL_REGISTRY_FILE", (_dir / "no-registry.reg").string()},
+                 {"LC_ALL", "C.UTF-8"},
+                 {"ZEL_TRACE_CRITERIA", kUnreadableCriteria}};
+  const ZelProcessResult r = zeltest::RunBin("zelzm340", {"-h"}, options);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("zelzm340 migrates"), std::string::npos) << r.err;
+  const std::vector<std::string> lines = Lines("zeltrc.log");
+  ASSERT_EQ(lines.size(), 1u) << "the settings stay at nothing-written";
+  EXPECT_NE(lines[0].find("ZEL_TRACE_CRITERIA ignored (hex: 312C"), std::string::npos) << lines[0];
 }
 
 TEST_F(ZelTraceTest, ScopeWritesEntryAndExit) {

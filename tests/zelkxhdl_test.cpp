@@ -109,12 +109,29 @@ TEST(CrashReport, InstalledInEveryProgramOfTheKernel) {
 }
 
 TEST(CrashReport, SignalsMapToTheNearestCode) {
-  EXPECT_EQ(ZelCrashReport::CodeFor(SIGBUS, BUS_ADRALN, false).code, 0x80000002u);
-  EXPECT_STREQ(ZelCrashReport::CodeFor(SIGBUS, BUS_ADRERR, false).name, "IN_PAGE_ERROR");
-  EXPECT_STREQ(ZelCrashReport::CodeFor(SIGILL, ILL_ILLOPC, false).name, "ILLEGAL_INSTRUCTION");
-  EXPECT_STREQ(ZelCrashReport::CodeFor(SIGILL, ILL_PRVOPC, false).name, "PRIV_INSTRUCTION");
-  EXPECT_STREQ(ZelCrashReport::CodeFor(SIGFPE, FPE_FLTDIV, false).name, "FLT_DIVIDE_BY_ZERO");
-  EXPECT_STREQ(ZelCrashReport::CodeFor(SIGFPE, FPE_INTOVF, false).name, "INT_OVERFLOW");
+  struct Case {
+    int signal;
+    int code;          // si_code
+    bool stackFault;
+    std::uint32_t expectedCode;
+    const char* expectedName;
+  };
+  // The signals a test cannot cause for real (the crashes above show SEGV, FPE and ABRT).
+  const Case cases[] = {
+      {SIGBUS, BUS_ADRALN, false, 0x80000002, "DATATYPE_MISALIGNMENT"},
+      {SIGBUS, BUS_ADRERR, false, 0xC0000006, "IN_PAGE_ERROR"},
+      {SIGILL, ILL_ILLOPC, false, 0xC000001D, "ILLEGAL_INSTRUCTION"},
+      {SIGILL, ILL_PRVOPC, false, 0xC0000096, "PRIV_INSTRUCTION"},
+      {SIGFPE, FPE_FLTDIV, false, 0xC000008E, "FLT_DIVIDE_BY_ZERO"},
+      {SIGFPE, FPE_INTOVF, false, 0xC0000095, "INT_OVERFLOW"},
+      {SIGFPE, FPE_FLTINV, false, 0xC0000090, "FLT_INVALID_OPERATION"},
+      {SIGTRAP, 0, false, 0xC0000025, "NONCONTINUABLE_EXCEPTION"},
+  };
+  for (const Case& c : cases) {
+    const ZelCrashReport::Code code = ZelCrashReport::CodeFor(c.signal, c.code, c.stackFault);
+    EXPECT_EQ(code.code, c.expectedCode) << c.expectedName;
+    EXPECT_STREQ(code.name, c.expectedName) << "signal " << c.signal << ", si_code " << c.code;
+  }
 }
 
 TEST(CrashReport, FollowsTheTraceFileWhenSettingsLoad) {

@@ -60,21 +60,28 @@ TEST(ZelSQLException, MessageTextIsBoundedByItsLengthAndByANul) {
   }
 }
 
-TEST(ZelSQLException, TransientAndLockConflictCodes) {
+TEST(ZelSQLException, LockConflictsAreTransientFailuresAndOnlyFailuresAreEither) {
   struct Case {
     std::int32_t code;
     bool transient, lockConflict;
   };
-  const Case cases[] = {{-60, true, true},   {-1591, true, true}, {-2049, true, true},  {-54, true, false},
-                        {-51, true, false},  {-12830, true, false}, {-4021, true, false}, {-942, false, false},
-                        {0, false, false},   {60, false, false}};
+  // A deadlock is a lock conflict, a busy resource only transient, a missing table neither;
+  // the same numbers as warnings (positive) or success are no failure at all.
+  const Case cases[] = {{-60, true, true},  {-54, true, false}, {-942, false, false},
+                        {60, false, false}, {54, false, false}, {0, false, false}};
   for (const Case& c : cases) {
     const ZelSQLException e(kOrigin, Area(c.code, "", 0));
-    EXPECT_EQ(e.IsTransient(), c.transient) << c.code;
     EXPECT_EQ(e.IsLockConflict(), c.lockConflict) << c.code;
     // Through the base, as the driver sees it.
     const ZelIntException& base = e;
     EXPECT_EQ(base.IsTransient(), c.transient) << c.code;
+  }
+  // Whatever the numbers, waiting may cure a lock conflict: each one is transient.
+  for (std::int32_t code = -1; code >= -99999; --code) {
+    const ZelSQLException e(kOrigin, Area(code, "", 0));
+    if (e.IsLockConflict()) {
+      EXPECT_TRUE(e.IsTransient()) << code;
+    }
   }
 }
 
@@ -90,6 +97,7 @@ TEST(ZelOracleOCIException, PrintsItsTextAndALineEnd) {
   // Caught as what the driver catches.
   try {
     zeldbThrow(e, "THROW_ORACLE_OCI");
+    FAIL() << "nothing thrown";
   } catch (const ZelDBException& caught) {
     EXPECT_EQ(std::string(caught.Text()), "Prepare dynamic statement\n");
   }

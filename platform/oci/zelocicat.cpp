@@ -3,14 +3,21 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <mutex>
 
 #include "zelocierr.hpp"
 #include "zelocifmt.hpp"
+#include "zelocitx.hpp"
 
 namespace zeloci {
 
@@ -48,6 +55,46 @@ std::string NewSalt() {
   if (RAND_bytes(salt, kSaltBytes) != 1) throw Ora(600, "random");
   return std::string(reinterpret_cast<char*>(salt), kSaltBytes);
 }
+
+// The passwords this process has verified, so that a second logon with the same one (the
+// database layer begins its SYSDBA session right after the ordinary one) does not pay the
+// full hash again. Kept per stored hash: a keyed digest (HMAC-SHA256 under a random key of
+// the process) of the password, never the password itself.
+class VerifiedPasswords {
+ public:
+  static VerifiedPasswords& Instance() {
+    static VerifiedPasswords instance;
+    return instance;
+  }
+  bool Known(const std::string& storedHash, const std::string& password) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto it = _digests.find(storedHash);
+    if (it == _digests.end()) return false;
+    const std::string digest = Digest(password);
+    return CRYPTO_memcmp(digest.data(), it->second.data(), digest.size()) == 0;
+  }
+  void Remember(const std::string& storedHash, const std::string& password) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _digests[storedHash] = Digest(password);
+  }
+
+ private:
+  VerifiedPasswords() {
+    if (RAND_bytes(_key, sizeof _key) != 1) throw Ora(600, "random");
+  }
+  std::string Digest(const std::string& password) const {
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), _key, sizeof _key, reinterpret_cast<const unsigned char*>(password.data()), password.size(),
+              out, &length))
+      throw Ora(600, "hmac");
+    return std::string(reinterpret_cast<char*>(out), length);
+  }
+
+  unsigned char _key[32];
+  std::mutex _mutex;
+  std::map<std::string, std::string> _digests;
+};
 
 // A prepared statement that is finalised on every path.
 class Stmt {
@@ -105,7 +152,35 @@ void BindPassword(Stmt& s, const std::string& password, int rounds) {
   s.BindInt(4, rounds);
 }
 
+// Creates path empty with mode 0660 whatever the umask: readable by the owner and the
+// database's group only. The engine gives its journals the mode of their database file.
+bool CreatePrivateFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
+  if (fd < 0) return false;
+  const bool ok = ::fchmod(fd, 0660) == 0;
+  ::close(fd);
+  return ok;
+}
+
 }  // namespace
+
+void RemoveStaleSuperJournals(const std::string& dir) {
+  namespace fs = std::filesystem;
+  // A super-journal of a commit in progress lives as long as the journals of its files; with
+  // no journal in the directory, every super-journal listed before is a dead process's.
+  const std::string prefix = std::string(kCatalogFile) + "-mj";
+  std::vector<fs::path> superJournals;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    if (e.path().filename().string().rfind(prefix, 0) == 0) superJournals.push_back(e.path());
+  }
+  if (superJournals.empty()) return;
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() > 8 && name.compare(name.size() - 8, 8, "-journal") == 0) return;
+  }
+  for (const fs::path& p : superJournals) fs::remove(p, ec);
+}
 
 void ThrowEngineError(sqlite3* db, int rc) {
   int primary = rc & 0xFF;
@@ -136,10 +211,22 @@ bool IsDatabase(const std::string& dir) {
   return !dir.empty() && std::filesystem::is_regular_file(std::filesystem::path(dir) / kCatalogFile, ec);
 }
 
+void UseWriteAheadLog(sqlite3* db, const std::string& schema, bool sync) {
+  // Leaving the older layout needs the file to itself: try once, without waiting.
+  sqlite3_busy_timeout(db, 0);
+  sqlite3_exec(db, ("PRAGMA " + schema + ".journal_mode = WAL").c_str(), nullptr, nullptr, nullptr);
+  sqlite3_busy_timeout(db, Transaction::LockWaitMs());
+  // A log grown by a large transaction is cut back once it has been copied into the file.
+  ExecInternal(db, "PRAGMA " + schema + ".journal_size_limit = 67108864");
+  if (!sync) ExecInternal(db, "PRAGMA " + schema + ".synchronous = OFF");
+}
+
 void CreateSchemaFile(const std::string& dir, int64_t userId) {
   sqlite3* schema = nullptr;
   std::string file = (std::filesystem::path(dir) / Catalog::SchemaFile(userId)).string();
+  if (!CreatePrivateFile(file)) throw Ora(1115, file);
   int rc = sqlite3_open_v2(file.c_str(), &schema, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(schema, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_exec(schema, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
   std::string msg = schema ? sqlite3_errmsg(schema) : "out of memory";
   sqlite3_close(schema);
@@ -152,14 +239,20 @@ void CreateDatabase(const std::string& dir, const std::string& sysPassword, cons
   if (dir.empty() || IsDatabase(dir) || options.hashRounds < kMinHashRounds) throw Ora(1501);
   fs::create_directories(dir, ec);
   if (ec || !fs::is_directory(dir)) throw Ora(1501);
+  // The owner and the database's group (inherited by every file made in it), nobody else.
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_all | fs::perms::set_gid, ec);
+  if (ec) throw Ora(1501);
   const std::string catalog = (fs::path(dir) / kCatalogFile).string();
+  if (!CreatePrivateFile(catalog)) throw Ora(1501);
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(catalog.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr);
+  int rc = sqlite3_open_v2(catalog.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close(db);
+    fs::remove(catalog, ec);
     throw Ora(1501);
   }
   try {
+    ExecInternal(db, "PRAGMA journal_mode = WAL");
     ExecInternal(db, "BEGIN IMMEDIATE");
     char* err = nullptr;
     if (sqlite3_exec(db, kCatalogSchema, nullptr, nullptr, &err) != SQLITE_OK) {
@@ -211,8 +304,11 @@ bool Catalog::CheckPassword(const std::string& user, const std::string& password
     hash = s.Text(1);
     iterations = static_cast<int>(s.Int(2));
   }
+  if (known && VerifiedPasswords::Instance().Known(hash, password)) return true;
   std::string actual = Hash(password, salt, iterations);
-  return known && actual.size() == hash.size() && CRYPTO_memcmp(actual.data(), hash.data(), hash.size()) == 0;
+  const bool match = known && actual.size() == hash.size() && CRYPTO_memcmp(actual.data(), hash.data(), hash.size()) == 0;
+  if (match) VerifiedPasswords::Instance().Remember(hash, password);
+  return match;
 }
 
 int Catalog::HashRounds() {
@@ -264,10 +360,12 @@ void Catalog::AddTablespace(const std::string& name, const std::string& fileName
   AddDataFile(name, fileName, bytes, autoextend);
 }
 
-bool Catalog::TablespaceHasSegments(const std::string& name) {
-  Stmt s(_db, "SELECT 1 FROM main.zel_segments WHERE tablespace = ?1");
-  s.Bind(1, name);
-  return s.Step();
+std::vector<std::pair<std::string, std::string>> Catalog::Segments(const std::string& tablespace) {
+  Stmt s(_db, "SELECT owner, name FROM main.zel_segments WHERE tablespace = ?1");
+  s.Bind(1, tablespace);
+  std::vector<std::pair<std::string, std::string>> out;
+  while (s.Step()) out.emplace_back(s.Text(0), s.Text(1));
+  return out;
 }
 
 void Catalog::AddDataFile(const std::string& name, const std::string& fileName, int64_t bytes, bool autoextend) {
@@ -291,6 +389,32 @@ void Catalog::SetSegment(const std::string& owner, const std::string& name, cons
 
 void Catalog::DropSegment(const std::string& owner, const std::string& name) {
   ExecInternal(_db, "DELETE FROM main.zel_segments WHERE owner = ?1 AND name = ?2", {owner, name});
+}
+
+// Catalogs made before the table existed get it with the first wish.
+const char* const kIndexWishes =
+    "CREATE TABLE IF NOT EXISTS main.zel_index_wishes(view_owner TEXT, view TEXT, owner TEXT, name TEXT,"
+    " statement TEXT, PRIMARY KEY(view_owner, view, owner, name))";
+
+void Catalog::WishIndex(const std::string& owner, const std::string& view, const IndexWish& wish) {
+  ExecInternal(_db, kIndexWishes);
+  ExecInternal(_db, "INSERT OR REPLACE INTO main.zel_index_wishes VALUES(?1, ?2, ?3, ?4, ?5)",
+               {owner, view, wish.owner, wish.name, wish.statement});
+}
+
+std::vector<Catalog::IndexWish> Catalog::IndexWishes(const std::string& view) {
+  std::vector<IndexWish> out;
+  if (sqlite3_table_column_metadata(_db, "main", "zel_index_wishes", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    nullptr) != SQLITE_OK)
+    return out;
+  Stmt s(_db, "SELECT owner, name, statement FROM main.zel_index_wishes WHERE view = ?1");
+  s.Bind(1, view);
+  while (s.Step()) out.push_back({s.Text(0), s.Text(1), s.Text(2)});
+  return out;
+}
+
+void Catalog::IndexMade(const IndexWish& wish) {
+  ExecInternal(_db, "DELETE FROM main.zel_index_wishes WHERE owner = ?1 AND name = ?2", {wish.owner, wish.name});
 }
 
 std::optional<Catalog::TypeRecord> Catalog::FindType(const std::string& owner, const std::string& name) {

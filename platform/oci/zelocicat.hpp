@@ -26,8 +26,19 @@ bool IsDatabase(const std::string& dir);
 // Creates the empty schema file of a new user. Throws OraError 1115.
 void CreateSchemaFile(const std::string& dir, int64_t userId);
 
-// PBKDF2 rounds of the password hashes of a database: the default, and the least accepted.
-inline constexpr int kDefaultHashRounds = 20000;
+// Removes the super-journals that killed processes left beside the catalog (catalog.db-mj*):
+// files of the rollback-journal layout of older databases.
+void RemoveStaleSuperJournals(const std::string& dir);
+
+// Puts one database file of a connection (main or an attached schema) into the
+// write-ahead log, so that readers and the one writer never wait for each other, and
+// sets how its commits reach the disk. A file another process holds in the older
+// rollback-journal layout stays in it until it is free.
+void UseWriteAheadLog(sqlite3* db, const std::string& schema, bool sync);  // schema: main or quoted
+
+// PBKDF2 rounds of the password hashes of a database: the default (current guidance for
+// PBKDF2-HMAC-SHA256), and the least accepted.
+inline constexpr int kDefaultHashRounds = 600000;
 inline constexpr int kMinHashRounds = 1000;
 
 // Kept in the catalog for the life of the database.
@@ -68,10 +79,22 @@ class Catalog {
   void AddTablespace(const std::string& name, const std::string& fileName, int64_t bytes, bool autoextend);
   void AddDataFile(const std::string& tablespace, const std::string& fileName, int64_t bytes, bool autoextend);
   void DropTablespace(const std::string& name);
-  bool TablespaceHasSegments(const std::string& name);
+  // The objects (owner, name) recorded in the tablespace. A record may outlive its object
+  // (catalog and schema files commit one after the other): ask the schema whether it exists.
+  std::vector<std::pair<std::string, std::string>> Segments(const std::string& tablespace);
   void SetSegment(const std::string& owner, const std::string& name, const std::string& kind,
                   const std::string& tablespace);
   void DropSegment(const std::string& owner, const std::string& name);
+
+  // Indexes that queries of a view need (zelociidx), made when a query first reads the view:
+  // statement is the CREATE INDEX, name the index it makes in owner's schema.
+  struct IndexWish {
+    std::string owner, name, statement;
+  };
+  void WishIndex(const std::string& owner, const std::string& view, const IndexWish& wish);
+  // What any view of that name wishes (the engine names a view read without its schema).
+  std::vector<IndexWish> IndexWishes(const std::string& view);
+  void IndexMade(const IndexWish& wish);
 
   struct TypeRecord {
     std::string owner, name, declaration, body;

@@ -76,8 +76,13 @@ class RunParser {
     return left;
   }
 
+  // Integer literals and the engine's + - * of them: exact in the engine too.
+  static bool IntegerArithmetic(const Node& n) {
+    return n.type == ValType::Number && n.text.find_first_not_of("0123456789+-*() ") == std::string::npos;
+  }
+
   static Node Arith(const Node& l, const std::string& op, const Node& r) {
-    if (l.type == ValType::Number && r.type == ValType::Number)
+    if (IntegerArithmetic(l) && IntegerArithmetic(r))
       return {"(" + l.text + " " + op + " " + r.text + ")", ValType::Number};
     ValType type = ValType::Unknown;
     if (op == "+" && (l.type == ValType::Date || r.type == ValType::Date)) type = ValType::Date;

@@ -39,11 +39,6 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
   y = static_cast<int>(yoe + era * 400 + (m <= 2));
 }
 
-int DaysInMonth(int y, int m) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  return m == 2 && leap ? 29 : kDays[m - 1];
-}
 
 std::string Upper(const std::string& s) {
   std::string u = s;
@@ -51,29 +46,29 @@ std::string Upper(const std::string& s) {
   return u;
 }
 
-// One element of a date format model.
-struct Element {
-  enum Kind { Year4, Year2, RoundYear, Month, MonthName, Day, Hour24, Hour12, Minute, Second, Literal } kind;
-  std::string literal;
-};
+}  // namespace
 
-std::vector<Element> ParseDateFormat(const std::string& format) {
+DateFormat::DateFormat(const std::string& formatIn) {
+  using E = Element;
   static const struct {
     const char* name;
-    Element::Kind kind;
-  } kNames[] = {{"YYYY", Element::Year4}, {"HH24", Element::Hour24}, {"HH12", Element::Hour12},
-                {"MON", Element::MonthName}, {"YY", Element::Year2}, {"RR", Element::RoundYear},
-                {"MM", Element::Month}, {"DD", Element::Day}, {"HH", Element::Hour12},
-                {"MI", Element::Minute}, {"SS", Element::Second}};
-  std::vector<Element> out;
+    E::Kind kind;
+  } kNames[] = {{"YYYY", E::Year4}, {"HH24", E::Hour24}, {"HH12", E::Hour12}, {"MON", E::MonthName},
+                {"YY", E::Year2},   {"RR", E::RoundYear}, {"MM", E::Month},    {"DD", E::Day},
+                {"HH", E::Hour12},  {"MI", E::Minute},    {"SS", E::Second}};
+  const std::string format = formatIn.empty() ? "DD-MON-RR" : formatIn;
   const std::string up = Upper(format);
+  bool year = false, month = false, century = false;
   size_t i = 0;
   while (i < up.size()) {
     bool matched = false;
     for (const auto& n : kNames) {
       size_t len = std::char_traits<char>::length(n.name);
       if (up.compare(i, len, n.name) == 0) {
-        out.push_back({n.kind, {}});
+        _elements.push_back({n.kind, {}});
+        year |= n.kind == E::Year4;
+        century |= n.kind == E::Year2 || n.kind == E::RoundYear;
+        month |= n.kind == E::Month || n.kind == E::MonthName;
         i += len;
         matched = true;
         break;
@@ -84,19 +79,23 @@ std::vector<Element> ParseDateFormat(const std::string& format) {
     if (c == '"') {
       size_t close = up.find('"', i + 1);
       if (close == std::string::npos) throw Ora(1821);
-      out.push_back({Element::Literal, format.substr(i + 1, close - i - 1)});
+      _elements.push_back({E::Literal, format.substr(i + 1, close - i - 1)});
       i = close + 1;
     } else if (std::string("-/,.;: ").find(c) != std::string::npos) {
-      out.push_back({Element::Literal, std::string(1, c)});
+      _elements.push_back({E::Literal, std::string(1, c)});
       ++i;
     } else {
       throw Ora(1821);
     }
   }
-  return out;
+  _usesToday = !year || !month || century;
 }
 
-}  // namespace
+int DaysInMonth(int y, int m) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  return m == 2 && leap ? 29 : kDays[m - 1];
+}
 
 int64_t ToSeconds(const DateTime& d) {
   return DaysFromCivil(d.year, d.month, d.day) * 86400 + d.hour * 3600 + d.minute * 60 + d.second;
@@ -139,10 +138,11 @@ std::optional<DateTime> ParseStoredDate(const std::string& t) {
   return d;
 }
 
-DateTime ToDate(const std::string& text, const std::string& format) {
-  const std::vector<Element> elements = ParseDateFormat(format.empty() ? "DD-MON-RR" : format);
+DateTime ToDate(const std::string& text, const DateFormat& format) {
+  using Element = DateFormat::Element;
   DateTime d;
-  DateTime now = Now();
+  // Asking the clock costs more than parsing: only when the format leaves something to it.
+  const DateTime now = format.usesToday() ? Now() : DateTime{};
   d.year = now.year;
   d.month = now.month;
   size_t i = 0;
@@ -157,7 +157,7 @@ DateTime ToDate(const std::string& text, const std::string& format) {
     if (i == b) throw Ora(1858);
     return std::atoi(text.substr(b, i - b).c_str());
   };
-  for (const Element& e : elements) {
+  for (const Element& e : format.elements()) {
     switch (e.kind) {
       case Element::Year4: d.year = readNumber(4); break;
       case Element::Year2: d.year = now.year / 100 * 100 + readNumber(2); break;
@@ -204,10 +204,11 @@ DateTime ToDate(const std::string& text, const std::string& format) {
   return d;
 }
 
-std::string DateToChar(const DateTime& d, const std::string& format) {
+std::string DateToChar(const DateTime& d, const DateFormat& format) {
+  using Element = DateFormat::Element;
   std::string out;
   char buf[16];
-  for (const Element& e : ParseDateFormat(format)) {
+  for (const Element& e : format.elements()) {
     switch (e.kind) {
       case Element::Year4: std::snprintf(buf, sizeof buf, "%04d", d.year); out += buf; break;
       case Element::Year2:

@@ -1,11 +1,18 @@
 // zelocifun: the Oracle SQL functions and TIMESTAMP_WF methods as SQLite functions.
 #include "zelocifun.hpp"
 
+#include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
+
+#include <unicode/ucasemap.h>
 
 #include "zelocierr.hpp"
 #include "zelocifmt.hpp"
@@ -25,6 +32,10 @@ std::optional<std::string> Text(sqlite3_value* v) {
 
 bool IsNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
 
+bool IsNumeric(sqlite3_value* v) {
+  return sqlite3_value_type(v) == SQLITE_INTEGER || sqlite3_value_type(v) == SQLITE_FLOAT;
+}
+
 // Oracle has no empty strings: an empty result is NULL.
 void ResultText(sqlite3_context* ctx, const std::string& s) {
   if (s.empty())
@@ -33,7 +44,25 @@ void ResultText(sqlite3_context* ctx, const std::string& s) {
     sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
 
+// A double as the nearest decimal of 15 significant digits: all a double holds exactly of
+// a decimal, so that 0.1 + 0.2 is 0.3 as in Oracle's decimal NUMBER.
+double Decimal15(double v) {
+  if (!std::isfinite(v) || v == 0) return v;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.15g", v);
+  return std::strtod(buf, nullptr);
+}
+
+// v rounded to digits after the decimal point (before it when negative), halves away from zero.
+double RoundTo(double v, int64_t digits) {
+  if (digits > 300 || digits < -300) return digits > 0 ? v : 0;
+  const double scale = std::pow(10.0, static_cast<double>(std::llabs(digits)));
+  if (digits >= 0) return Decimal15(std::round(Decimal15(v * scale)) / scale);
+  return std::round(Decimal15(v / scale)) * scale;
+}
+
 void ResultNumber(sqlite3_context* ctx, double v) {
+  v = Decimal15(v);
   if (std::floor(v) == v && std::fabs(v) < 9.2e18)
     sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(v));
   else
@@ -78,11 +107,39 @@ void Decode(sqlite3_context* ctx, int n, sqlite3_value** a) {
   for (int i = 1; i + 1 < n; i += 2) {
     bool match = (IsNull(a[0]) && IsNull(a[i])) ||
                  (!IsNull(a[0]) && !IsNull(a[i]) && *Text(a[0]) == *Text(a[i]));
+    // Numbers compare as numbers: DECODE(1, 1.0, ...) matches.
+    if (!match && IsNumeric(a[0]) && IsNumeric(a[i])) match = Number(a[0]) == Number(a[i]);
     if (match) return sqlite3_result_value(ctx, a[i + 1]);
   }
   if (n % 2 == 0) return sqlite3_result_value(ctx, a[n - 1]);
   sqlite3_result_null(ctx);
 }
+
+// The date format of argument i, parsed on its first use in a statement and kept by the
+// engine for the following rows while the argument stays the same constant.
+class FormatArg {
+ public:
+  FormatArg(sqlite3_context* ctx, sqlite3_value** a, int i) : _ctx(ctx), _i(i) {
+    _format = static_cast<const DateFormat*>(sqlite3_get_auxdata(ctx, i));
+    if (!_format) {
+      _parsed = std::make_unique<DateFormat>(IsNull(a[i]) ? std::string() : *Text(a[i]));
+      _format = _parsed.get();
+    }
+  }
+  // The engine may free what it keeps at once: hand it over only when done with it.
+  ~FormatArg() {
+    if (_parsed) sqlite3_set_auxdata(_ctx, _i, _parsed.release(), [](void* p) { delete static_cast<DateFormat*>(p); });
+  }
+  FormatArg(const FormatArg&) = delete;
+  FormatArg& operator=(const FormatArg&) = delete;
+  const DateFormat& operator*() const { return *_format; }
+
+ private:
+  sqlite3_context* _ctx;
+  int _i;
+  const DateFormat* _format = nullptr;
+  std::unique_ptr<DateFormat> _parsed;
+};
 
 void ToChar(sqlite3_context* ctx, int n, sqlite3_value** a) {
   Guard(ctx, [&] {
@@ -92,19 +149,22 @@ void ToChar(sqlite3_context* ctx, int n, sqlite3_value** a) {
       if (type == SQLITE_FLOAT) return ResultText(ctx, NumberText(sqlite3_value_double(a[0])));
       return ResultText(ctx, *Text(a[0]));
     }
-    std::string format = *Text(a[1]);
     if (type == SQLITE_TEXT) {
-      if (std::optional<DateTime> d = ParseStoredDate(*Text(a[0])))
-        return ResultText(ctx, DateToChar(*d, format));
+      if (std::optional<DateTime> d = ParseStoredDate(*Text(a[0]))) {
+        FormatArg format(ctx, a, 1);
+        return ResultText(ctx, DateToChar(*d, *format));
+      }
     }
-    ResultText(ctx, NumberToChar(Number(a[0]), format));
+    ResultText(ctx, NumberToChar(Number(a[0]), *Text(a[1])));
   });
 }
 
 void ToDateFn(sqlite3_context* ctx, int n, sqlite3_value** a) {
   Guard(ctx, [&] {
     if (IsNull(a[0]) || (n == 2 && IsNull(a[1]))) return sqlite3_result_null(ctx);
-    ResultText(ctx, StoreDate(ToDate(*Text(a[0]), n == 2 ? *Text(a[1]) : std::string())));
+    if (n == 1) return ResultText(ctx, StoreDate(ToDate(*Text(a[0]), DateFormat(""))));
+    FormatArg format(ctx, a, 1);
+    ResultText(ctx, StoreDate(ToDate(*Text(a[0]), *format)));
   });
 }
 
@@ -114,6 +174,92 @@ void ToNumberFn(sqlite3_context* ctx, int, sqlite3_value** a) {
     ResultNumber(ctx, Number(a[0]));
   });
 }
+
+// ZEL_NUMBER(value, precision, scale): a value on its way into a NUMBER(p,s) column (INTEGER
+// is NUMBER(38,0); NULL precision or scale: not given). Text must be a number (ORA-01722),
+// the value is rounded to the scale and must fit the precision (ORA-01438). Integers are
+// held exactly up to 2^63; beyond that a scale-0 column refuses the value (ORA-01426)
+// rather than keep it with 15 significant digits.
+void NumberColumn(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0])) return sqlite3_result_null(ctx);
+    const int type = sqlite3_value_type(a[0]);
+    if (type == SQLITE_BLOB) throw Ora(932);
+    const bool scaled = !IsNull(a[2]);
+    const int64_t scale = scaled ? sqlite3_value_int64(a[2]) : 0;
+    const int64_t precision = IsNull(a[1]) ? 0 : sqlite3_value_int64(a[1]);
+    double v = type == SQLITE_TEXT ? ToNumber(*Text(a[0])) : Number(a[0]);
+    if (type == SQLITE_INTEGER && (!scaled || scale >= 0)) {
+      const int64_t i = sqlite3_value_int64(a[0]);
+      if (precision > 0 && precision - scale < 19 && std::fabs(v) >= std::pow(10.0, double(precision - scale)))
+        throw Ora(1438);
+      return sqlite3_result_int64(ctx, i);
+    }
+    if (scaled) v = RoundTo(v, scale);
+    if (precision > 0 && std::fabs(v) >= std::pow(10.0, static_cast<double>(precision - scale))) throw Ora(1438);
+    if (std::floor(v) == v && std::fabs(v) >= 9.2e18 && scaled && scale <= 0) throw Ora(1426);
+    ResultNumber(ctx, v);
+  });
+}
+
+// ROUND(n [, digits]) of a number, as Oracle: halves away from zero, digits may be negative.
+void RoundFn(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0]) || (n == 2 && IsNull(a[1]))) return sqlite3_result_null(ctx);
+    const int64_t digits = n == 2 ? static_cast<int64_t>(std::trunc(Number(a[1]))) : 0;
+    if (sqlite3_value_type(a[0]) == SQLITE_INTEGER && digits >= 0) return sqlite3_result_value(ctx, a[0]);
+    ResultNumber(ctx, RoundTo(Number(a[0]), digits));
+  });
+}
+
+// MOD(m, n): the sign of m, and m itself when n is 0.
+void ModFn(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0]) || IsNull(a[1])) return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(a[0]) == SQLITE_INTEGER && sqlite3_value_type(a[1]) == SQLITE_INTEGER) {
+      const int64_t m = sqlite3_value_int64(a[0]), d = sqlite3_value_int64(a[1]);
+      return sqlite3_result_int64(ctx, d == 0 ? m : d == -1 ? 0 : m % d);
+    }
+    const double m = Number(a[0]), d = Number(a[1]);
+    ResultNumber(ctx, d == 0 ? m : Decimal15(m - d * std::trunc(Decimal15(m / d))));
+  });
+}
+
+// TRIM, LTRIM, RTRIM: blanks, or the characters of a set (bytes), from one or both ends;
+// what is left of nothing is NULL, as Oracle has no empty strings.
+void TrimEnds(sqlite3_context* ctx, int n, sqlite3_value** a, bool left, bool right) {
+  for (int i = 0; i < n; ++i)
+    if (IsNull(a[i])) return sqlite3_result_null(ctx);
+  const std::string s = *Text(a[0]);
+  const std::string set = n == 2 ? *Text(a[1]) : std::string(" ");
+  size_t b = left ? s.find_first_not_of(set) : 0;
+  if (b == std::string::npos) return sqlite3_result_null(ctx);
+  size_t e = right ? s.find_last_not_of(set) : s.size() - 1;
+  ResultText(ctx, s.substr(b, e - b + 1));
+}
+void TrimFn(sqlite3_context* ctx, int n, sqlite3_value** a) { TrimEnds(ctx, n, a, true, true); }
+void LtrimFn(sqlite3_context* ctx, int n, sqlite3_value** a) { TrimEnds(ctx, n, a, true, false); }
+void RtrimFn(sqlite3_context* ctx, int n, sqlite3_value** a) { TrimEnds(ctx, n, a, false, true); }
+
+// UPPER and LOWER map all of Unicode (ICU's root rules: 'ß' upper-cases to "SS").
+template <typename Map>
+void CaseMapped(sqlite3_context* ctx, sqlite3_value* v, Map map) {
+  Guard(ctx, [&] {
+    if (IsNull(v)) return sqlite3_result_null(ctx);
+    const std::string s = sqlite3_value_type(v) == SQLITE_FLOAT ? NumberText(sqlite3_value_double(v)) : *Text(v);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCaseMap, void (*)(UCaseMap*)> csm(ucasemap_open("", 0, &status), ucasemap_close);
+    std::string out(s.size() * 3 + 1, '\0');
+    int32_t n = U_SUCCESS(status) ? map(csm.get(), out.data(), static_cast<int32_t>(out.size()), s.data(),
+                                        static_cast<int32_t>(s.size()), &status)
+                                  : 0;
+    if (U_FAILURE(status)) throw Ora(600, "case mapping");
+    out.resize(static_cast<size_t>(n));
+    ResultText(ctx, out);
+  });
+}
+void UpperFn(sqlite3_context* ctx, int, sqlite3_value** a) { CaseMapped(ctx, a[0], ucasemap_utf8ToUpper); }
+void LowerFn(sqlite3_context* ctx, int, sqlite3_value** a) { CaseMapped(ctx, a[0], ucasemap_utf8ToLower); }
 
 // SUBSTR and LENGTH count characters of UTF-8 text.
 std::vector<size_t> CharStarts(const std::string& s) {
@@ -174,18 +320,90 @@ void CheckTwf(sqlite3_context* ctx, int, sqlite3_value** a) {
   });
 }
 
+// ORA-12899 when a value of actual bytes exceeds the column's maximum.
+void CheckMaximum(int64_t actual, sqlite3_value* maximum, sqlite3_value* column) {
+  const int64_t limit = sqlite3_value_int64(maximum);
+  if (actual > limit)
+    throw Ora(12899, *Text(column) + " (actual: " + std::to_string(actual) + ", maximum: " + std::to_string(limit) + ")");
+}
+
 // ZEL_CHECK_LEN(value, maximum bytes, column): VARCHAR2, CHAR and RAW limits.
 void CheckLen(sqlite3_context* ctx, int, sqlite3_value** a) {
   Guard(ctx, [&] {
-    if (!IsNull(a[0])) {
-      int64_t actual = sqlite3_value_bytes(a[0]);
-      int64_t maximum = sqlite3_value_int64(a[1]);
-      if (actual > maximum)
-        throw Ora(12899, *Text(a[2]) + " (actual: " + std::to_string(actual) + ", maximum: " +
-                             std::to_string(maximum) + ")");
-    }
+    if (!IsNull(a[0])) CheckMaximum(sqlite3_value_bytes(a[0]), a[1], a[2]);
     sqlite3_result_int(ctx, 1);
   });
+}
+
+// RAW values are held as upper-case hex text, two digits a byte. Text must be hex
+// (ORA-01465); an odd count gets a leading 0, as HEXTORAW does.
+std::string RawHex(sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_BLOB: {
+      const void* p = sqlite3_value_blob(v);
+      return p ? RawToHex(std::string(static_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(v)))) : "";
+    }
+    case SQLITE_FLOAT: throw Ora(1465);
+    default: break;
+  }
+  std::string hex = *Text(v);
+  for (char& c : hex) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) throw Ora(1465);
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return hex.size() % 2 ? "0" + hex : hex;
+}
+
+// ZEL_RAW(value): a value on its way into a RAW column.
+void RawColumn(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0])) return sqlite3_result_null(ctx);
+    ResultText(ctx, RawHex(a[0]));
+  });
+}
+
+// ZEL_CHECK_RAW(value, maximum bytes, column): the RAW column's hex text and limit.
+void CheckRaw(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0])) return sqlite3_result_int(ctx, 1);
+    const int type = sqlite3_value_type(a[0]);
+    if (type == SQLITE_FLOAT) throw Ora(1465);
+    int64_t bytes = 0;
+    if (type == SQLITE_BLOB) {
+      bytes = sqlite3_value_bytes(a[0]);
+    } else {
+      // Checked in place: this runs for every row whenever a column is added to the table.
+      const unsigned char* hex = sqlite3_value_text(a[0]);
+      const int64_t digits = sqlite3_value_bytes(a[0]);
+      for (int64_t k = 0; k < digits; ++k)
+        if (!std::isxdigit(hex[k])) throw Ora(1465);
+      bytes = (digits + 1) / 2;
+    }
+    CheckMaximum(bytes, a[1], a[2]);
+    sqlite3_result_int(ctx, 1);
+  });
+}
+
+// ZEL_CHAR(value, bytes): a value on its way into a CHAR(n) column, blank-padded to n.
+void CharColumn(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0])) return sqlite3_result_null(ctx);
+    std::string s = sqlite3_value_type(a[0]) == SQLITE_FLOAT ? NumberText(sqlite3_value_double(a[0])) : *Text(a[0]);
+    const size_t n = static_cast<size_t>(sqlite3_value_int64(a[1]));
+    if (s.size() < n) s.append(n - s.size(), ' ');
+    ResultText(ctx, s);
+  });
+}
+
+// Blank-padded comparison of CHAR columns: trailing blanks do not count.
+int BlankPadded(void*, int n1, const void* p1, int n2, const void* p2) {
+  auto trimmed = [](const void* p, int n) {
+    const char* s = static_cast<const char*>(p);
+    while (n > 0 && s[n - 1] == ' ') --n;
+    return std::string_view(s, static_cast<size_t>(n));
+  };
+  const int c = trimmed(p1, n1).compare(trimmed(p2, n2));
+  return c < 0 ? -1 : c > 0;
 }
 
 void TwfNew(sqlite3_context* ctx, int, sqlite3_value** a) {
@@ -328,6 +546,118 @@ void Concat(sqlite3_context* ctx, int n, sqlite3_value** a) {
   ResultText(ctx, out);
 }
 
+// ADD_MONTHS(date, n): the last day of a month stays the last day of the month reached, and a
+// day the month reached lacks becomes its last.
+void AddMonths(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0]) || IsNull(a[1])) return sqlite3_result_null(ctx);
+    DateTime d = DateArg(a[0]);
+    const bool lastDay = d.day == DaysInMonth(d.year, d.month);
+    const int64_t months = static_cast<int64_t>(std::trunc(Number(a[1])));
+    const int64_t index = d.year * 12LL + (d.month - 1) + months;
+    if (index < 12 || index >= 12 * 10000LL) throw Ora(1841);
+    d.year = static_cast<int>(index / 12);
+    d.month = static_cast<int>(index % 12 + 1);
+    const int last = DaysInMonth(d.year, d.month);
+    if (lastDay || d.day > last) d.day = last;
+    ResultText(ctx, StoreDate(d));
+  });
+}
+
+// TRUNC(date [, format]) to the start of its day, month (MM, MON, MONTH), year (YYYY, YEAR, YY,
+// RR), hour (HH, HH24) or minute (MI); TRUNC(number [, places]) towards zero.
+void Trunc(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0]) || (n == 2 && IsNull(a[1]))) return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(a[0]) == SQLITE_TEXT) {
+      if (std::optional<DateTime> date = ParseStoredDate(*Text(a[0]))) {
+        DateTime d = *date;
+        std::string unit = n == 2 ? *Text(a[1]) : "DD";
+        for (char& c : unit) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (unit == "DD" || unit == "DDD" || unit == "J") {
+          d.hour = d.minute = d.second = 0;
+        } else if (unit == "MM" || unit == "MON" || unit == "MONTH" || unit == "RM") {
+          d.day = 1, d.hour = d.minute = d.second = 0;
+        } else if (unit == "YYYY" || unit == "YEAR" || unit == "YY" || unit == "RR" || unit == "Y" || unit == "SYYYY") {
+          d.month = d.day = 1, d.hour = d.minute = d.second = 0;
+        } else if (unit == "HH" || unit == "HH24" || unit == "HH12") {
+          d.minute = d.second = 0;
+        } else if (unit == "MI") {
+          d.second = 0;
+        } else {
+          throw Ora(1898);
+        }
+        return ResultText(ctx, StoreDate(d));
+      }
+    }
+    const double places = n == 2 ? std::trunc(Number(a[1])) : 0;
+    if (sqlite3_value_type(a[0]) == SQLITE_INTEGER && places >= 0) return sqlite3_result_value(ctx, a[0]);
+    const double scale = std::pow(10.0, places);
+    ResultNumber(ctx, std::trunc(Number(a[0]) * scale) / scale);
+  });
+}
+
+// REPLACE(text, search [, replacement]): a NULL or missing replacement removes search; a NULL
+// search leaves text as it is.
+void Replace(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0])) return sqlite3_result_null(ctx);
+    std::string text = *Text(a[0]);
+    const std::string search = IsNull(a[1]) ? std::string() : *Text(a[1]);
+    const std::string with = n == 3 && !IsNull(a[2]) ? *Text(a[2]) : std::string();
+    if (search.empty()) return ResultText(ctx, text);
+    std::string out;
+    size_t from = 0;
+    for (size_t at = text.find(search); at != std::string::npos; at = text.find(search, from)) {
+      out += text.substr(from, at - from) + with;
+      from = at + search.size();
+    }
+    ResultText(ctx, out + text.substr(from));
+  });
+}
+
+// INSTR(text, search [, position [, occurrence]]) in characters; a negative position counts
+// from the end and searches backwards. 0 when not found.
+void Instr(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    for (int k = 0; k < n; ++k)
+      if (IsNull(a[k])) return sqlite3_result_null(ctx);
+    const std::string text = *Text(a[0]), search = *Text(a[1]);
+    if (text.empty() || search.empty()) return sqlite3_result_null(ctx);
+    const int64_t position = n >= 3 ? static_cast<int64_t>(std::trunc(Number(a[2]))) : 1;
+    const int64_t occurrence = n == 4 ? static_cast<int64_t>(std::trunc(Number(a[3]))) : 1;
+    if (position == 0 || occurrence < 1) throw Ora(1428, std::to_string(position == 0 ? position : occurrence));
+    const std::vector<size_t> starts = CharStarts(text);
+    const int64_t count = static_cast<int64_t>(starts.size());
+    int64_t found = 0;
+    auto matches = [&](int64_t c) { return text.compare(starts[static_cast<size_t>(c)], search.size(), search) == 0; };
+    if (position > 0) {
+      for (int64_t c = position - 1; c < count; ++c)
+        if (matches(c) && ++found == occurrence) return sqlite3_result_int64(ctx, c + 1);
+    } else {
+      for (int64_t c = count + position; c >= 0; --c)
+        if (matches(c) && ++found == occurrence) return sqlite3_result_int64(ctx, c + 1);
+    }
+    sqlite3_result_int64(ctx, 0);
+  });
+}
+
+// ZEL_TRIM(text, character, mode): TRIM(LEADING | TRAILING | BOTH character FROM text), mode
+// 'L', 'T' or 'B'. The trim set is one character (ORA-30001).
+void ZelTrimFn(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0]) || IsNull(a[1])) return sqlite3_result_null(ctx);
+    const std::string text = *Text(a[0]), c = *Text(a[1]), mode = *Text(a[2]);
+    if (CharStarts(c).size() != 1) throw Ora(30001);
+    size_t b = 0, e = text.size();
+    if (mode != "T")
+      while (b < e && text.compare(b, c.size(), c) == 0) b += c.size();
+    if (mode != "L")
+      while (e - b >= c.size() && text.compare(e - c.size(), c.size(), c) == 0) e -= c.size();
+    ResultText(ctx, text.substr(b, e - b));
+  });
+}
+
 struct Function {
   const char* name;
   int args;  // -1: any number
@@ -340,8 +670,10 @@ const Function kFunctions[] = {
     {"DECODE", -1, true, Decode},
     {"TO_CHAR", 1, true, ToChar},
     {"TO_CHAR", 2, true, ToChar},
-    {"TO_DATE", 1, false, ToDateFn},
-    {"TO_DATE", 2, false, ToDateFn},
+    // As Oracle's: the same text and format give the same date within a statement, so the
+    // engine computes a constant TO_DATE once, not once a row.
+    {"TO_DATE", 1, true, ToDateFn},
+    {"TO_DATE", 2, true, ToDateFn},
     {"TO_NUMBER", 1, true, ToNumberFn},
     {"SUBSTR", 2, true, Substr},
     {"SUBSTR", 3, true, Substr},
@@ -350,6 +682,20 @@ const Function kFunctions[] = {
     {"ZEL_CHECK_DATE", 1, true, CheckDate},
     {"ZEL_CHECK_TWF", 1, true, CheckTwf},
     {"ZEL_CHECK_LEN", 3, true, CheckLen},
+    {"ZEL_NUMBER", 3, true, NumberColumn},
+    {"ZEL_RAW", 1, true, RawColumn},
+    {"ZEL_CHECK_RAW", 3, true, CheckRaw},
+    {"ZEL_CHAR", 2, true, CharColumn},
+    {"ROUND", 1, true, RoundFn},
+    {"ROUND", 2, true, RoundFn},
+    {"MOD", 2, true, ModFn},
+    {"UPPER", 1, true, UpperFn},
+    {"LOWER", 1, true, LowerFn},
+    {"TRIM", 1, true, TrimFn},
+    {"LTRIM", 1, true, LtrimFn},
+    {"LTRIM", 2, true, LtrimFn},
+    {"RTRIM", 1, true, RtrimFn},
+    {"RTRIM", 2, true, RtrimFn},
     {"ZEL_ADD", 2, true, Add},
     {"ZEL_SUB", 2, true, Sub},
     {"ZEL_DIV", 2, true, Div},
@@ -361,12 +707,20 @@ const Function kFunctions[] = {
     {"ZEL_TWF_ADD_SECONDS", 2, true, TwfAddSecondsFn},
     {"ZEL_TWF_SUB_TIMESTAMP_WF", 2, true, TwfSubFn},
     {"ZEL_TWF_COMPARE", 2, true, TwfCompareFn},
+    {"ADD_MONTHS", 2, true, AddMonths},
+    {"TRUNC", 1, true, Trunc},
+    {"TRUNC", 2, true, Trunc},
+    {"REPLACE", 2, true, Replace},
+    {"REPLACE", 3, true, Replace},
+    {"INSTR", 2, true, Instr},
+    {"INSTR", 3, true, Instr},
+    {"INSTR", 4, true, Instr},
+    {"ZEL_TRIM", 3, true, ZelTrimFn},
 };
 
 // Built-in functions of the engine that behave as Oracle's of the same name.
-const char* const kBuiltins[] = {"COUNT", "SUM",  "AVG",   "MIN",  "MAX",  "ABS",   "UPPER",
-                                 "LOWER", "TRIM", "LTRIM", "RTRIM", "REPLACE", "ROUND", "COALESCE",
-                                 "INSTR", "FLOOR", "CEIL", "MOD", "LIKE", "POWER", "SIGN"};
+const char* const kBuiltins[] = {"COUNT", "SUM", "AVG", "MIN", "MAX", "ABS", "COALESCE", "FLOOR",
+                                 "CEIL", "LIKE", "POWER", "SIGN", "ROW_NUMBER"};
 
 }  // namespace
 
@@ -376,9 +730,21 @@ void RegisterFunctions(sqlite3* db) {
     int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
     sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.body, nullptr, nullptr, nullptr);
   }
+  sqlite3_create_collation_v2(db, "ZEL_BLANKPAD", SQLITE_UTF8, nullptr, BlankPadded, nullptr);
+}
+
+void RegisterSessionFunctions(sqlite3* db, const std::string* user) {
+  // USER is the session's user when the statement runs, column defaults included.
+  sqlite3_create_function_v2(
+      db, "ZEL_USER", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, const_cast<std::string*>(user),
+      [](sqlite3_context* ctx, int, sqlite3_value**) {
+        ResultText(ctx, *static_cast<const std::string*>(sqlite3_user_data(ctx)));
+      },
+      nullptr, nullptr, nullptr);
 }
 
 bool AllowedFunction(const std::string& upperName) {
+  if (upperName == "ZEL_USER") return true;
   for (const Function& f : kFunctions)
     if (upperName == f.name) return true;
   for (const char* b : kBuiltins)

@@ -10,6 +10,8 @@ namespace zeloci {
 
 // Registers every function on a connection. Errors they raise carry "ORA-nnnnn: " texts.
 void RegisterFunctions(sqlite3* db);
+// Registers the functions of one session: ZEL_USER() gives *user (which outlives db).
+void RegisterSessionFunctions(sqlite3* db, const std::string* user);
 
 // True when a function of that (upper-case) name may be called from user SQL.
 bool AllowedFunction(const std::string& upperName);

@@ -40,7 +40,19 @@ std::vector<Token> Lex(const std::string& text) {
     }
     Token t;
     t.pos = i;
-    if (NameStart(c)) {
+    if ((c == 'q' || c == 'Q') && i + 2 < n && text[i + 1] == '\'') {
+      // q'<d>text<d>': the text as written, up to the closing delimiter and a quote.
+      const char open = text[i + 2];
+      const size_t pair = std::string("[{(<").find(open);
+      const char close = pair == std::string::npos ? open : "]})>"[pair];
+      if (std::isspace(static_cast<unsigned char>(open))) throw Ora(911);
+      size_t end = i + 3;
+      while (end + 1 < n && !(text[end] == close && text[end + 1] == '\'')) ++end;
+      if (end + 1 >= n) throw Ora(1756);
+      t.kind = Tok::String;
+      t.up = text.substr(i + 3, end - i - 3);
+      i = end + 2;
+    } else if (NameStart(c)) {
       size_t b = i;
       while (i < n && NamePart(static_cast<unsigned char>(text[i]))) ++i;
       t.kind = Tok::Word;
@@ -112,6 +124,24 @@ std::vector<Token> Lex(const std::string& text) {
   end.pos = n;
   out.push_back(end);
   return out;
+}
+
+size_t ScanTopLevel(const std::vector<Token>& tokens, size_t from, size_t end,
+                    const std::function<bool(size_t)>& stop) {
+  int depth = 0;
+  size_t k = from;
+  for (; k < end && k < tokens.size() && tokens[k].kind != Tok::End; ++k) {
+    const Token& t = tokens[k];
+    if (t.is("(")) {
+      ++depth;
+    } else if (t.is(")")) {
+      if (depth == 0) break;
+      --depth;
+    } else if (depth == 0 && stop(k)) {
+      break;
+    }
+  }
+  return k;
 }
 
 }  // namespace zeloci

@@ -2,6 +2,7 @@
 #ifndef ZELOCILEX_HPP
 #define ZELOCILEX_HPP
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,12 @@ struct Token {
 // Tokenises text; comments are dropped. The last token is always Tok::End.
 // Throws OraError 911 (invalid character) or 1756 (unterminated string).
 std::vector<Token> Lex(const std::string& text);
+
+// Walks tokens[from, end) that are outside any parentheses opened on the way and asks
+// stop(k) of each such token other than a parenthesis. Returns the first k where stop
+// said yes, where a ')' closes a level opened before from, or where the tokens end.
+size_t ScanTopLevel(const std::vector<Token>& tokens, size_t from, size_t end,
+                    const std::function<bool(size_t)>& stop);
 
 }  // namespace zeloci
 

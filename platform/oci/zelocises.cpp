@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "zelocidic.hpp"
 #include "zelocierr.hpp"
 #include "zelocifault.hpp"
 #include "zelocifun.hpp"
@@ -40,6 +41,26 @@ std::string After(const std::string& msg, const char* marker) {
   return at == std::string::npos ? std::string() : msg.substr(at + std::strlen(marker));
 }
 
+// What the engine's own ALTER TABLE does besides the statement: it rewrites the text in the
+// schema table with these functions and checks the existing rows with quick_check. Users
+// reach none of it: defensive mode keeps the schema tables read-only to them, and a column's
+// DEFAULT and CHECK may not read tables.
+bool EngineAlterStep(int action, const char* a, const char* b) {
+  static const char* const kFunctions[] = {"printf", "substr", "length", "glob", "like", "sqlite_drop_column",
+                                           "sqlite_rename_quotefix", "sqlite_rename_test"};
+  static const char* const kTables[] = {"sqlite_master", "sqlite_temp_master", "pragma_quick_check"};
+  auto among = [](const char* name, auto& list) {
+    return name && std::any_of(std::begin(list), std::end(list), [&](const char* x) { return std::strcmp(name, x) == 0; });
+  };
+  switch (action) {
+    case SQLITE_FUNCTION: return among(b, kFunctions);
+    case SQLITE_READ:
+    case SQLITE_UPDATE: return among(a, kTables);
+    case SQLITE_PRAGMA: return a && std::strcmp(a, "quick_check") == 0;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string& userIn,
@@ -59,17 +80,21 @@ std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string
   sqlite3_db_config(s->_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(s->_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   RegisterFunctions(s->_db);
+  // LIKE compares case-sensitively, as Oracle's.
+  ExecInternal(s->_db, "PRAGMA case_sensitive_like = ON");
+  RegisterDictionaryFunctions(s->_db);
 
   // Oracle upper-cases a user name that is not quoted.
   const std::string user = Upper(userIn);
   Catalog cat(s->_db);
   s->_sync = cat.Sync();
-  if (!s->_sync) ExecInternal(s->_db, "PRAGMA main.synchronous = OFF");
+  UseWriteAheadLog(s->_db, "main", s->_sync);
   if (!cat.CheckPassword(user, password)) throw Ora(1017);
   s->_user = *cat.FindUser(user);
   if (sysdba && !s->_user.sysdba) throw Ora(1031);
   s->_sysdba = sysdba;
   s->_schema = sysdba ? "SYS" : s->_user.name;
+  RegisterSessionFunctions(s->_db, &s->_schema);
 
   // The session's own schema first, then the others while the engine allows.
   std::vector<UserRecord> users = cat.Users();
@@ -78,7 +103,10 @@ std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string
     if (static_cast<int>(s->_attached.size()) >= kMaxSchemas) break;
     s->AttachSchema(u);
   }
+  RemoveStaleSuperJournals(dir);
   ExecInternal(s->_db, "CREATE TEMP VIEW \"DUAL\" AS SELECT 'X' AS DUMMY");
+  CreateDictionary(s->_db, s->_attached, s->dba(), sysdba);
+  s->_dictionary = true;
   if (sysdba) {
     ExecInternal(s->_db,
                  "CREATE TEMP VIEW \"DBA_DATA_FILES\" AS SELECT file_name AS FILE_NAME, file_id AS FILE_ID,"
@@ -99,9 +127,11 @@ void Session::AttachSchema(const UserRecord& user) {
   bool guard = _userSql;
   _userSql = false;
   ExecInternal(_db, "ATTACH DATABASE ?1 AS " + Quote(user.name), {file});
-  if (!_sync) ExecInternal(_db, "PRAGMA " + Quote(user.name) + ".synchronous = OFF");
+  UseWriteAheadLog(_db, Quote(user.name), _sync);
   _userSql = guard;
   _attached.push_back(user.name);
+  // A schema created during the session shows in its dictionary at once.
+  if (_dictionary) CreateDictionary(_db, _attached, dba(), _sysdba);
 }
 
 NameContext Session::Names() {
@@ -116,34 +146,51 @@ NameContext Session::Names() {
   ctx.findType = [this](const std::string& owner, const std::string& name) {
     return catalog().FindType(owner, name);
   };
+  ctx.columns = [this](const std::string& owner, const std::string& table) { return Columns(owner, table); };
   return ctx;
 }
 
 int Session::Authorize(void* self, int action, const char* a, const char* b, const char* db, const char* view) {
   Session* s = static_cast<Session*>(self);
-  // DDL reaches the engine only as text this library generated from validated names.
-  if (!s->_userSql || s->_ddl) return SQLITE_OK;
+  // Only SQL built from a user's statement is checked, DDL included: the library's own
+  // catalog work runs as bound statements outside it.
+  if (!s->_userSql) return SQLITE_OK;
+  if (s->_alteringTable && EngineAlterStep(action, a, b)) return SQLITE_OK;
   switch (action) {
+    case SQLITE_PRAGMA:
+      // The dictionary views list the columns and indexes of the schemas the session may read
+      // (the engine asks outside of the view).
+      if (a && (std::strcmp(a, "table_info") == 0 || std::strcmp(a, "index_list") == 0) && db &&
+          (s->_schema == db || (s->dba() && std::strcmp(db, "main") != 0 && std::strcmp(db, "temp") != 0)))
+        return SQLITE_OK;
+      s->_denied = "statement";
+      return SQLITE_DENY;
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
-    case SQLITE_PRAGMA:
       s->_denied = "statement";
       return SQLITE_DENY;
     case SQLITE_FUNCTION:
       if (b && AllowedFunction(Upper(b))) return SQLITE_OK;
+      if (b && view && IsDictionaryView(view) && DictionaryFunction(Upper(b))) return SQLITE_OK;
       s->_denied = std::string("function ") + (b ? b : "");
       return SQLITE_DENY;
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+      return SQLITE_OK;
     default:
       break;
   }
-  (void)a;
+  if (action == SQLITE_READ && view) s->_viewsRead.insert(view);
+  if (!db || s->MayUse(db, view)) return SQLITE_OK;
+  s->_denied = "table";
+  return SQLITE_DENY;
+}
+
+bool Session::MayUse(const std::string& db, const char* view) const {
+  if (db == "temp") return true;  // DUAL and the dictionary views
   // The catalog is reachable only through the data dictionary views.
-  if (db && std::strcmp(db, "main") == 0 && !(view && std::strcmp(view, "DBA_DATA_FILES") == 0) &&
-      action != SQLITE_TRANSACTION && action != SQLITE_SAVEPOINT) {
-    s->_denied = "catalog";
-    return SQLITE_DENY;
-  }
-  return SQLITE_OK;
+  if (db == "main") return view && (std::strcmp(view, "DBA_DATA_FILES") == 0 || IsDictionaryView(view));
+  return db == _schema || dba();
 }
 
 void Session::ThrowUserError(int rc) {
@@ -152,7 +199,7 @@ void Session::ThrowUserError(int rc) {
   const int primary = rc & 0xFF;
   if (primary == SQLITE_AUTH || StartsWith(msg, "not authorized")) {
     if (StartsWith(_denied, "function ")) throw Ora(904, OracleColumn(Upper(_denied.substr(9))));
-    if (_denied == "catalog") throw Ora(942);
+    if (_denied == "table") throw Ora(942);
     throw Ora(1031);
   }
   if (primary == SQLITE_CONSTRAINT) {
@@ -186,18 +233,55 @@ void Session::ThrowUserError(int rc) {
   if (msg.find("syntax error") != std::string::npos || msg.find("incomplete input") != std::string::npos)
     throw Ora(900);
   if (msg.find("NOT NULL column with default value NULL") != std::string::npos) throw Ora(1758);
+  // ALTER TABLE ... ADD with a default such as SYSDATE: the engine cannot.
+  if (msg.find("non-constant default") != std::string::npos) throw Ora(3001);
   ThrowEngineError(_db, rc);
 }
 
-void Session::RunUserSql(const std::string& sql, Result* result) {
-  _userSql = true;
-  _denied.clear();
-  sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(_db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
-  if (rc != SQLITE_OK) {
-    _userSql = false;
-    ThrowUserError(rc);
+bool Session::MakeWishedIndexes() {
+  std::vector<Catalog::IndexWish> wishes;
+  for (const std::string& view : _viewsRead)
+    for (Catalog::IndexWish& w : catalog().IndexWishes(view)) wishes.push_back(std::move(w));
+  _viewsRead.clear();
+  if (wishes.empty()) return false;
+  const bool own = !_tx.open();
+  if (own) {
+    try {
+      _tx.Begin(0);
+    } catch (const OraError&) {
+      return false;  // another session writes: a reader never waits, it reads without the index
+    }
   }
+  try {
+    for (const Catalog::IndexWish& w : wishes) {
+      ExecInternal(_db, w.statement);
+      catalog().IndexMade(w);
+    }
+    if (own) _tx.Commit();
+  } catch (...) {
+    if (own) _tx.Rollback();
+    throw;
+  }
+  return true;
+}
+
+void Session::RunUserSql(const std::string& sql, Result* result) {
+  _denied.clear();
+  _viewsRead.clear();
+  sqlite3_stmt* st = nullptr;
+  int rc = SQLITE_OK;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    _userSql = true;
+    rc = sqlite3_prepare_v2(_db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+    _userSql = false;
+    if (rc != SQLITE_OK) ThrowUserError(rc);
+    // A view read for the first time gets the indexes its subqueries need, then the
+    // statement is planned again with them.
+    if (attempt > 0 || _ddl || _viewsRead.empty() || !MakeWishedIndexes()) break;
+    sqlite3_finalize(st);
+    st = nullptr;
+  }
+  _userSql = true;
   std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(st, sqlite3_finalize);
   if (result && result->query) {
     for (int c = 0; c < sqlite3_column_count(st); ++c) result->columns.push_back(sqlite3_column_name(st, c));
@@ -231,6 +315,17 @@ void Session::RunUserSql(const std::string& sql, Result* result) {
   if (result && !result->query) result->rowCount += sqlite3_changes(_db);
 }
 
+void Session::RunAlterTable(const std::string& sql) {
+  _alteringTable = true;
+  try {
+    RunUserSql(sql, nullptr);
+  } catch (...) {
+    _alteringTable = false;
+    throw;
+  }
+  _alteringTable = false;
+}
+
 bool Session::ObjectExists(const std::string& owner, const std::string& name, const char* kind) {
   if (std::find(_attached.begin(), _attached.end(), owner) == _attached.end()) return false;
   sqlite3_stmt* st = nullptr;
@@ -244,6 +339,36 @@ bool Session::ObjectExists(const std::string& owner, const std::string& name, co
   }
   sqlite3_finalize(st);
   return found;
+}
+
+std::vector<std::pair<std::string, std::string>> Session::Columns(const std::string& owner, const std::string& table) {
+  std::vector<std::pair<std::string, std::string>> out;
+  if (std::find(_attached.begin(), _attached.end(), owner) == _attached.end()) return out;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(_db, "SELECT name, upper(type) FROM pragma_table_info(?1, ?2)", -1, &st, nullptr) != SQLITE_OK)
+    ThrowEngineError(_db, sqlite3_errcode(_db));
+  sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 2, owner.c_str(), -1, SQLITE_TRANSIENT);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const unsigned char* type = sqlite3_column_text(st, 1);
+    out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                     type ? reinterpret_cast<const char*>(type) : "");
+  }
+  sqlite3_finalize(st);
+  return out;
+}
+
+bool Session::TypeInUse(const std::string& owner, const std::string& type) {
+  if (std::find(_attached.begin(), _attached.end(), owner) == _attached.end()) return false;
+  sqlite3_stmt* st = nullptr;
+  const std::string sql = "SELECT 1 FROM " + Quote(owner) + ".sqlite_schema AS s, pragma_table_info(s.name, ?2) AS c"
+                          " WHERE s.type = 'table' AND upper(c.type) = ?1 LIMIT 1";
+  if (sqlite3_prepare_v2(_db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) ThrowEngineError(_db, sqlite3_errcode(_db));
+  sqlite3_bind_text(st, 1, type.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 2, owner.c_str(), -1, SQLITE_TRANSIENT);
+  const bool used = sqlite3_step(st) == SQLITE_ROW;
+  sqlite3_finalize(st);
+  return used;
 }
 
 bool Session::IsEmpty(const std::string& owner, const std::string& table) {
@@ -270,7 +395,7 @@ Result Session::Execute(const std::string& sql) {
     finish(i);
     result.query = true;
     result.stmtType = kSelect;
-    if (tr.forUpdate()) _tx.Begin();
+    if (tr.forUpdate()) _tx.Begin(tr.lockWaitMs());
     RunUserSql(q, &result);
   } else if (first.is("INSERT") || first.is("UPDATE") || first.is("DELETE")) {
     Translator tr(tokens, Names());
@@ -301,13 +426,14 @@ Result Session::Execute(const std::string& sql) {
     tr.Expect(i, "IN", 905);
     while (tokens[i].isWord() && !tokens[i].is("MODE")) ++i;
     tr.Expect(i, "MODE", 905);
-    tr.Accept(i, "NOWAIT");
+    const bool nowait = tr.Accept(i, "NOWAIT");
     finish(i);
-    _tx.Begin();
+    _tx.Begin(nowait ? 0 : -1);
   } else if (first.is("CREATE") || first.is("ALTER") || first.is("DROP") || first.is("GRANT") ||
              first.is("TRUNCATE")) {
     result.stmtType = first.is("CREATE") ? kCreate : first.is("DROP") ? kDrop : kAlter;
     _afterCommit.clear();
+    // No view index is made inside a DDL statement: it would join the statement's work.
     _ddl = true;
     try {
       _tx.Ddl([&] { RunDdl(*this, tokens, sql, result); });

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,14 @@ class Session {
 
   // Runs engine SQL built from a user statement (authorizer on); rows go to result when given.
   void RunUserSql(const std::string& sql, Result* result);
+  // Runs an engine ALTER TABLE built from a user statement (authorizer on, the engine's own steps allowed).
+  void RunAlterTable(const std::string& sql);
   // True when an object (table, view or index) of that name exists in the schema.
   bool ObjectExists(const std::string& owner, const std::string& name, const char* kind = nullptr);
+  // The columns of a table with their declared types (upper case), in order.
+  std::vector<std::pair<std::string, std::string>> Columns(const std::string& owner, const std::string& table);
+  // True when a table of the schema has a column of that type.
+  bool TypeInUse(const std::string& owner, const std::string& type);
   // True when the table has no rows.
   bool IsEmpty(const std::string& owner, const std::string& table);
   // Attaches a schema created during this session (after its DDL has committed).
@@ -70,7 +77,12 @@ class Session {
  private:
   Session() : _tx(nullptr) {}
   static int Authorize(void* self, int action, const char* a, const char* b, const char* db, const char* view);
+  // True when SQL built from a user's statement may touch the engine database db (through view).
+  bool MayUse(const std::string& db, const char* view) const;
   [[noreturn]] void ThrowUserError(int rc);
+  // Makes the indexes wished for the views the statement being prepared reads (zelociidx);
+  // true when it made any.
+  bool MakeWishedIndexes();
 
   sqlite3* _db = nullptr;
   Transaction _tx;
@@ -80,9 +92,12 @@ class Session {
   bool _sysdba = false;
   bool _sync = true;               // the database's commits wait for the disk
   bool _userSql = false;           // the authorizer guards only user statements
+  bool _alteringTable = false;     // RunAlterTable is running
   bool _ddl = false;               // a DDL statement is running
   std::string _denied;             // what the authorizer refused last
+  std::set<std::string> _viewsRead;  // views the statement being prepared reads through
   std::vector<std::string> _attached;
+  bool _dictionary = false;        // the dictionary views exist
   std::vector<std::function<void()>> _afterCommit;
   std::string _targetOwner, _targetTable;
   bool _updating = false;  // the DML running is an UPDATE

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <map>
 
+#include "zelocidic.hpp"
 #include "zelocierr.hpp"
 #include "zelociexp.hpp"
 #include "zelocitwf.hpp"
@@ -29,33 +30,40 @@ const std::set<std::string> kClauseWords = {
     "ORDER", "RIGHT", "START", "UNION", "USING", "WHERE", "SET", "VALUES"};
 
 // Data dictionary views, visible to SYSDBA sessions only.
-const std::set<std::string> kDictionaryViews = {"DBA_DATA_FILES"};
-
-enum Mode { kTop, kParen, kArg };
-
-bool IsKeyword(const Token& t) { return t.kind == Tok::Word && kKeywords.count(t.up) != 0; }
-
 std::string Literal(const std::string& value) {
-  if (value.empty()) return "NULL";  // Oracle has no empty strings
-  std::string out = "'";
-  for (char c : value) out += c == '\'' ? std::string("''") : std::string(1, c);
-  return out + "'";
+  return value.empty() ? "NULL" : QuoteLiteral(value);  // Oracle has no empty strings
 }
 
-std::string Join(const std::vector<std::string>& parts, const std::string& sep) {
-  std::string out;
-  for (size_t k = 0; k < parts.size(); ++k) out += (k ? sep : "") + parts[k];
-  return out;
+// text between quote characters q, each q inside doubled.
+std::string Enclose(const std::string& text, char q) {
+  std::string out(1, q);
+  for (char c : text) {
+    out += c;
+    if (c == q) out += q;
+  }
+  return out + q;
 }
 
 }  // namespace
 
 std::string Quote(const std::string& name) {
   if (name.size() > 30) throw Ora(972);
-  return "\"" + name + "\"";
+  return QuoteIdentifier(name);
 }
 
+std::string QuoteIdentifier(const std::string& text) { return Enclose(text, '"'); }
+
+std::string QuoteLiteral(const std::string& text) { return Enclose(text, '\''); }
+
 std::string NameOf(const Token& t) { return t.up; }
+
+bool IsKeyword(const Token& t) { return t.kind == Tok::Word && kKeywords.count(t.up) != 0; }
+
+std::string JoinList(const std::vector<std::string>& parts, const std::string& sep) {
+  std::string out;
+  for (size_t k = 0; k < parts.size(); ++k) out += (k ? sep : "") + parts[k];
+  return out;
+}
 
 void Translator::Expect(size_t& i, const char* word, int error) const {
   if (!At(i).is(word)) throw Ora(error);
@@ -72,6 +80,7 @@ std::string Translator::Name(size_t& i) const {
   const Token& t = At(i);
   if (t.kind == Tok::End) throw Ora(936);
   if (!t.isName() || IsKeyword(t)) throw Ora(904, t.kind == Tok::End ? "" : "\"" + t.up + "\"");
+  if (t.up.size() > 30) throw Ora(972);
   ++i;
   return NameOf(t);
 }
@@ -88,13 +97,17 @@ void Translator::ObjectName(size_t& i, std::string& owner, std::string& name) {
 
 std::string Translator::TableRef(const std::string& ownerIn, const std::string& name) {
   std::string owner = ownerIn;
-  if (kDictionaryViews.count(name) && (owner.empty() || owner == "SYS")) {
-    if (_ctx.sysdba) return "temp." + Quote(name);
+  // The dictionary views are SYS's, visible as far as the session's privileges go; a table of
+  // the user's own of that name hides one, as a public synonym is hidden.
+  if (IsDictionaryView(name) && (owner.empty() || owner == "SYS")) {
+    if (DictionaryViewVisible(name, _ctx.anySchema, _ctx.sysdba) &&
+        (!owner.empty() || !_ctx.hasObject(_ctx.schema, name)))
+      return "temp." + Quote(name);
     if (!owner.empty()) throw Ora(942);
   }
   // DUAL is SYS's, visible everywhere unless the user has a table of that name.
   if (name == "DUAL" && (owner == "SYS" || (owner.empty() && !_ctx.hasObject(_ctx.schema, name))))
-    return "temp." + Quote(name);
+    return kSessionDual;
   if (owner.empty()) owner = _ctx.schema;
   if (!_ctx.isSchema(owner)) throw Ora(942);
   if (owner != _ctx.schema && !_ctx.anySchema) throw Ora(942);
@@ -148,7 +161,10 @@ std::string Translator::ExprRange(size_t& i, size_t end, std::string* outerAlias
       add(Piece::Operand, Literal(t.up), ValType::Text);
       ++i;
     } else if (t.kind == Tok::Number) {
-      add(Piece::Operand, t.up, ValType::Number);
+      // An integer beyond the engine's 64 bits keeps its digits as text until arithmetic needs it.
+      const bool wide = t.up.find_first_not_of("0123456789") == std::string::npos &&
+                        (t.up.size() > 19 || (t.up.size() == 19 && t.up > "9223372036854775807"));
+      add(Piece::Operand, wide ? QuoteLiteral(t.up) : t.up, ValType::Number);
       ++i;
     } else if (t.kind == Tok::Op) {
       if (t.up == ":") throw Ora(1008);
@@ -160,7 +176,7 @@ std::string Translator::ExprRange(size_t& i, size_t end, std::string* outerAlias
       add(Piece::Operand, "ZEL_SYSDATE()", ValType::Date);
       ++i;
     } else if (t.kind == Tok::Word && t.up == "USER" && !At(i + 1).is("(") && !At(i + 1).is(".")) {
-      add(Piece::Operand, Literal(_ctx.schema), ValType::Text);
+      add(Piece::Operand, "ZEL_USER()", ValType::Text);
       ++i;
     } else if (t.is("NULL")) {
       add(Piece::Operand, "NULL");
@@ -203,7 +219,24 @@ std::string Translator::CallArgs(size_t& i, size_t end, const std::string& first
   }
   Expect(i, ")", 907);
   _lastArgCount = args.size();
-  return "(" + Join(args, ", ") + ")";
+  return "(" + JoinList(args, ", ") + ")";
+}
+
+std::string Translator::TrimCall(size_t& i, size_t end) {
+  // TRIM([LEADING | TRAILING | BOTH] [character] FROM text), or TRIM(text).
+  const size_t close = ScanTopLevel(_t, i + 1, end, [](size_t) { return false; });
+  const size_t from = ScanTopLevel(_t, i + 1, close, [&](size_t k) { return At(k).is("FROM"); });
+  if (from >= close) return "TRIM" + CallArgs(i, end, "");
+  Expect(i, "(", 906);
+  std::string mode = "'B'";
+  if (Accept(i, "LEADING")) mode = "'L'";
+  else if (Accept(i, "TRAILING")) mode = "'T'";
+  else Accept(i, "BOTH");
+  const std::string character = i < from ? ExprTo(i, from) : "' '";
+  Expect(i, "FROM", 923);
+  const std::string text = ExprTo(i, close);
+  Expect(i, ")", 907);
+  return "ZEL_TRIM(" + text + ", " + character + ", " + mode + ")";
 }
 
 std::string Translator::Chain(size_t& i, size_t end, std::string* outerAlias) {
@@ -217,7 +250,7 @@ std::string Translator::Chain(size_t& i, size_t end, std::string* outerAlias) {
   auto quoted = [](const std::vector<std::string>& parts) {
     std::vector<std::string> q;
     for (const std::string& p : parts) q.push_back(p == "*" ? p : Quote(p));
-    return Join(q, ".");
+    return JoinList(q, ".");
   };
   if (At(i).is("(") && At(i + 1).is("+") && At(i + 2).is(")")) {
     if (!outerAlias) throw Ora(936);
@@ -228,6 +261,8 @@ std::string Translator::Chain(size_t& i, size_t end, std::string* outerAlias) {
     i += 3;
     return quoted(names);
   }
+  // ROWNUM elsewhere: the number of the row as the query produces it.
+  if (names.size() == 1 && names[0] == "ROWNUM" && At(i - 1).kind == Tok::Word) return "ROW_NUMBER() OVER ()";
   if (!At(i).is("(")) return quoted(names);
 
   // A call: a function, a constructor, or a method of an object type.
@@ -238,6 +273,7 @@ std::string Translator::Chain(size_t& i, size_t end, std::string* outerAlias) {
       if (_lastArgCount != 2) throw Ora(909);
       return "ZEL_TWF_NEW" + args;
     }
+    if (names[0] == "TRIM") return TrimCall(i, end);
     return names[0] + CallArgs(i, end, "");
   }
   const std::string method = names.back();
@@ -267,289 +303,30 @@ std::string Translator::Chain(size_t& i, size_t end, std::string* outerAlias) {
   return native->sqlFunction + args;
 }
 
-std::string Translator::Heading(size_t from, size_t to) const {
-  // A column, owner.table.column or * keeps the engine's name: the column's own.
-  bool chain = true;
-  for (size_t k = from; k < to; ++k) {
-    const bool nameSlot = (k - from) % 2 == 0;
-    if (nameSlot ? !(At(k).isName() || At(k).is("*")) || IsKeyword(At(k)) : !At(k).is(".")) chain = false;
-  }
-  if (to - from == 1 && (At(from).is("SYSDATE") || At(from).is("USER"))) chain = false;
-  if (chain && (to - from) % 2 == 1) return {};
-  std::string heading;
-  for (size_t k = from; k < to; ++k) {
-    const Token& t = At(k);
-    if (t.kind == Tok::Quoted) {
-      heading += "\"\"" + t.up + "\"\"";  // doubled: the heading is itself a quoted name
-    } else if (t.kind == Tok::String) {
-      // Oracle upper-cases the whole text, literals included.
-      std::string literal = "'";
-      for (char c : t.up) {
-        literal += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (c == '\'') literal += '\'';
-      }
-      heading += literal + "'";
-    } else {
-      heading += t.up;
-    }
-  }
-  return heading;
-}
-
-std::string Translator::Query(size_t& i) {
-  auto member = [&](size_t& k) {
-    if (At(k).is("(")) {
-      ++k;
-      std::string q = Query(k);
-      Expect(k, ")", 907);
-      return q;
-    }
-    if (At(k).is("WITH")) throw Ora(3001);
-    return Select(k);
+std::string Translator::Stored(const std::string& declared, const std::string& expr) {
+  auto startsWith = [&](const char* p) { return declared.rfind(p, 0) == 0; };
+  // The numbers in "NAME(a[,b])", as engine SQL; NULL when not given.
+  auto arguments = [&](std::string& a, std::string& b) {
+    a = b = "NULL";
+    const size_t open = declared.find('(');
+    if (open == std::string::npos) return false;
+    const size_t comma = declared.find(',', open);
+    const size_t close = declared.find(')', open);
+    a = declared.substr(open + 1, std::min(comma, close) - open - 1);
+    if (a == "*") a = "38";
+    b = comma == std::string::npos ? "0" : declared.substr(comma + 1, close - comma - 1);
+    return true;
   };
-  std::string out = member(i);
-  while (true) {
-    if (Accept(i, "UNION")) {
-      out += Accept(i, "ALL") ? " UNION ALL " : " UNION ";
-    } else if (Accept(i, "MINUS")) {
-      out += " EXCEPT ";
-    } else if (Accept(i, "INTERSECT")) {
-      out += " INTERSECT ";
-    } else {
-      break;
-    }
-    out += member(i);
+  std::string a, b;
+  if (declared == "INTEGER") return "ZEL_NUMBER(" + expr + ", 38, 0)";
+  if (startsWith("NUMBER") || startsWith("DECIMAL")) {
+    arguments(a, b);
+    return "ZEL_NUMBER(" + expr + ", " + a + ", " + b + ")";
   }
-  if (Accept(i, "ORDER")) {
-    Expect(i, "BY", 924);
-    std::vector<std::string> keys;
-    do {
-      std::string key = Expr(i);
-      if (Accept(i, "ASC")) key += " ASC";
-      else if (Accept(i, "DESC")) key += " DESC";
-      if (Accept(i, "NULLS")) {
-        if (Accept(i, "FIRST")) key += " NULLS FIRST";
-        else if (Accept(i, "LAST")) key += " NULLS LAST";
-        else throw Ora(933);
-      }
-      keys.push_back(key);
-    } while (Accept(i, ","));
-    out += " ORDER BY " + Join(keys, ", ");
-  }
-  if (Accept(i, "FOR")) {
-    Expect(i, "UPDATE", 933);
-    _forUpdate = true;
-    if (Accept(i, "OF")) {
-      do {
-        size_t k = i;
-        std::string o, n;
-        ObjectName(k, o, n);
-        if (At(k).is(".")) {
-          ++k;
-          Name(k);
-        }
-        i = k;
-      } while (Accept(i, ","));
-    }
-    if (Accept(i, "WAIT")) {
-      if (At(i).kind != Tok::Number) throw Ora(933);
-      ++i;
-    } else {
-      Accept(i, "NOWAIT");
-    }
-  }
-  return out;
-}
-
-std::string Translator::Select(size_t& i) {
-  Expect(i, "SELECT", 928);
-  std::string out = "SELECT ";
-  if (Accept(i, "DISTINCT") || Accept(i, "UNIQUE")) out += "DISTINCT ";
-  else Accept(i, "ALL");
-
-  std::vector<std::string> items;
-  do {
-    const size_t from = i;
-    std::string item = Expr(i);
-    if (Accept(i, "AS")) {
-      // After AS any word is an alias, END included.
-      if (!At(i).isName()) throw Ora(923);
-      item += " AS " + Quote(NameOf(At(i++)));
-    } else if (At(i).isName() && !IsKeyword(At(i))) {
-      item += " AS " + Quote(Name(i));
-    } else if (std::string heading = Heading(from, i); !heading.empty()) {
-      item += " AS \"" + heading + "\"";
-    }
-    items.push_back(item);
-  } while (Accept(i, ","));
-  out += Join(items, ", ");
-  if (!At(i).is("FROM")) throw Ora(923);
-  ++i;
-
-  struct Item {
-    std::string text, alias, join, on;
-  };
-  std::vector<Item> from;
-  bool ansi = false;
-  auto parseItem = [&](Item& item) {
-    if (At(i).is("(")) {
-      ++i;
-      item.text = "(" + Query(i) + ")";
-      Expect(i, ")", 907);
-    } else {
-      std::string owner, name;
-      ObjectName(i, owner, name);
-      item.text = TableRef(owner, name);
-      item.alias = name;
-    }
-    if (At(i).isName() && !IsKeyword(At(i))) {
-      item.alias = Name(i);
-      item.text += " " + Quote(item.alias);
-    }
-  };
-  Item first;
-  parseItem(first);
-  from.push_back(first);
-  while (true) {
-    Item item;
-    if (Accept(i, ",")) {
-      item.join = ",";
-    } else {
-      std::string kind;
-      if (Accept(i, "INNER")) kind = "INNER ";
-      else if (Accept(i, "LEFT")) kind = "LEFT ";
-      else if (Accept(i, "RIGHT")) kind = "RIGHT ";
-      else if (Accept(i, "FULL")) kind = "FULL ";
-      else if (Accept(i, "CROSS")) kind = "CROSS ";
-      if (!kind.empty() && kind != "INNER " && kind != "CROSS ") {
-        if (Accept(i, "OUTER")) kind += "OUTER ";
-      }
-      if (kind.empty() && !At(i).is("JOIN")) break;
-      Expect(i, "JOIN", 905);
-      item.join = kind + "JOIN";
-      ansi = true;
-    }
-    parseItem(item);
-    if (item.join != "," && Accept(i, "ON")) item.on = " ON " + Expr(i);
-    else if (item.join != "," && Accept(i, "USING")) {
-      Expect(i, "(", 906);
-      std::vector<std::string> cols;
-      do cols.push_back(Quote(Name(i)));
-      while (Accept(i, ","));
-      Expect(i, ")", 907);
-      item.on = " USING (" + Join(cols, ", ") + ")";
-    }
-    from.push_back(item);
-  }
-
-  // WHERE: split into top-level conjuncts so that (+) conditions can move into joins.
-  std::vector<std::string> plain;
-  std::map<std::string, std::vector<std::string>> outerConds;  // outer alias -> conditions
-  std::map<std::string, std::set<std::string>> outerRefs;       // outer alias -> aliases it needs
-  std::vector<std::string> outerOrder;
-  if (Accept(i, "WHERE")) {
-    size_t end = i;
-    int depth = 0;
-    while (At(end).kind != Tok::End && !At(end).is(";")) {
-      const Token& t = At(end);
-      if (t.is("(")) ++depth;
-      if (t.is(")")) {
-        if (depth == 0) break;
-        --depth;
-      }
-      if (depth == 0 && t.kind == Tok::Word &&
-          (t.up == "GROUP" || t.up == "HAVING" || t.up == "ORDER" || t.up == "UNION" || t.up == "MINUS" ||
-           t.up == "INTERSECT" || t.up == "CONNECT" || t.up == "START" || t.up == "FOR"))
-        break;
-      ++end;
-    }
-    std::vector<std::pair<size_t, size_t>> conjuncts;
-    size_t b = i;
-    depth = 0;
-    bool between = false;
-    for (size_t k = i; k < end; ++k) {
-      const Token& t = At(k);
-      if (t.is("(")) ++depth;
-      if (t.is(")")) --depth;
-      if (depth != 0) continue;
-      if (t.is("BETWEEN")) between = true;
-      if (t.is("AND")) {
-        if (between) {
-          between = false;
-          continue;
-        }
-        conjuncts.push_back({b, k});
-        b = k + 1;
-      }
-    }
-    conjuncts.push_back({b, end});
-    for (auto [cb, ce] : conjuncts) {
-      std::string alias;
-      size_t k = cb;
-      std::string cond = ExprRange(k, ce, &alias, kTop);
-      if (k != ce || cond.empty()) throw Ora(k < ce ? 933 : 936);
-      if (alias.empty()) {
-        plain.push_back(cond);
-        continue;
-      }
-      if (ansi) throw Ora(25156);
-      int d = 0;
-      for (size_t m = cb; m < ce; ++m) {
-        if (At(m).is("(")) ++d;
-        if (At(m).is(")")) --d;
-        if (d == 0 && (At(m).is("OR") || At(m).is("IN"))) throw Ora(1719);
-      }
-      if (outerConds.find(alias) == outerConds.end()) outerOrder.push_back(alias);
-      outerConds[alias].push_back(cond);
-      for (size_t m = cb; m + 1 < ce; ++m)
-        if (At(m).isName() && At(m + 1).is(".") && NameOf(At(m)) != alias) outerRefs[alias].insert(NameOf(At(m)));
-    }
-    i = end;
-  }
-
-  if (outerConds.empty()) {
-    out += " FROM " + from[0].text;
-    for (size_t k = 1; k < from.size(); ++k)
-      out += (from[k].join == "," ? ", " : " " + from[k].join + " ") + from[k].text + from[k].on;
-  } else {
-    // Inner tables first, then each outer-joined table once what its conditions name is placed.
-    std::set<std::string> aliases, placed;
-    for (const Item& it : from) aliases.insert(it.alias);
-    for (const std::string& a : outerOrder)
-      if (!aliases.count(a)) throw Ora(904, Quote(a));
-    std::vector<std::string> parts;
-    for (const Item& it : from) {
-      if (outerConds.count(it.alias)) continue;
-      parts.push_back((parts.empty() ? "" : ", ") + it.text);
-      placed.insert(it.alias);
-    }
-    if (parts.empty()) throw Ora(1416);
-    std::vector<std::string> pending = outerOrder;
-    while (!pending.empty()) {
-      auto ready = std::find_if(pending.begin(), pending.end(), [&](const std::string& a) {
-        for (const std::string& r : outerRefs[a])
-          if (aliases.count(r) && !placed.count(r)) return false;
-        return true;
-      });
-      if (ready == pending.end()) throw Ora(1416);
-      const Item& it = *std::find_if(from.begin(), from.end(), [&](const Item& x) { return x.alias == *ready; });
-      parts.push_back(" LEFT JOIN " + it.text + " ON " + Join(outerConds[*ready], " AND "));
-      placed.insert(*ready);
-      pending.erase(ready);
-    }
-    out += " FROM " + Join(parts, "");
-  }
-  if (!plain.empty()) out += " WHERE " + Join(plain, " AND ");
-
-  if (Accept(i, "GROUP")) {
-    Expect(i, "BY", 924);
-    std::vector<std::string> keys;
-    do keys.push_back(Expr(i));
-    while (Accept(i, ","));
-    out += " GROUP BY " + Join(keys, ", ");
-  }
-  if (Accept(i, "HAVING")) out += " HAVING " + Expr(i);
-  return out;
+  if (startsWith("FLOAT")) return "ZEL_NUMBER(" + expr + ", NULL, NULL)";
+  if (startsWith("CHAR(") && arguments(a, b)) return "ZEL_CHAR(" + expr + ", " + a + ")";
+  if (startsWith("RAW BLOB")) return "ZEL_RAW(" + expr + ")";
+  return expr;
 }
 
 std::string Translator::Dml(size_t& i) {
@@ -560,21 +337,32 @@ std::string Translator::Dml(size_t& i) {
     std::string out = "INSERT INTO " + TableRef(owner, name);
     _targetOwner = owner.empty() ? _ctx.schema : owner;
     _targetTable = name;
+    std::vector<std::string> names;
     if (At(i).is("(") && !At(i + 1).is("SELECT")) {
       ++i;
       std::vector<std::string> cols;
-      do cols.push_back(Quote(Name(i)));
-      while (Accept(i, ","));
+      do {
+        names.push_back(Name(i));
+        cols.push_back(Quote(names.back()));
+      } while (Accept(i, ","));
       Expect(i, ")", 907);
-      out += " (" + Join(cols, ", ") + ")";
+      out += " (" + JoinList(cols, ", ") + ")";
     }
     if (Accept(i, "VALUES")) {
+      const auto columns = _ctx.columns ? _ctx.columns(_targetOwner, _targetTable)
+                                        : std::vector<std::pair<std::string, std::string>>();
+      auto declared = [&](size_t k) {
+        if (names.empty()) return k < columns.size() ? columns[k].second : std::string();
+        for (const auto& [column, type] : columns)
+          if (k < names.size() && column == names[k]) return type;
+        return std::string();
+      };
       Expect(i, "(", 906);
       std::vector<std::string> values;
-      do values.push_back(Expr(i));
+      do values.push_back(Stored(declared(values.size()), Expr(i)));
       while (Accept(i, ","));
       Expect(i, ")", 907);
-      return out + " VALUES (" + Join(values, ", ") + ")";
+      return out + " VALUES (" + JoinList(values, ", ") + ")";
     }
     if (!At(i).is("SELECT") && !At(i).is("(")) throw Ora(926);
     return out + " " + Query(i);
@@ -591,14 +379,19 @@ std::string Translator::Dml(size_t& i) {
   if (At(i).isName() && !IsKeyword(At(i))) out += " AS " + Quote(Name(i));
   if (update) {
     Expect(i, "SET", 971);
+    const auto columns = _ctx.columns ? _ctx.columns(_targetOwner, _targetTable)
+                                      : std::vector<std::pair<std::string, std::string>>();
     std::vector<std::string> sets;
     do {
       std::string column = Name(i);
       while (Accept(i, ".")) column = Name(i);  // the engine takes the bare column name
       Expect(i, "=", 927);
-      sets.push_back(Quote(column) + " = " + Expr(i));
+      std::string type;
+      for (const auto& c : columns)
+        if (c.first == column) type = c.second;
+      sets.push_back(Quote(column) + " = " + Stored(type, Expr(i)));
     } while (Accept(i, ","));
-    out += " SET " + Join(sets, ", ");
+    out += " SET " + JoinList(sets, ", ");
   }
   if (Accept(i, "WHERE")) out += " WHERE " + Expr(i);
   return out;

@@ -12,7 +12,10 @@ namespace zeloci {
 
 namespace {
 
-const char* const kDateFormat = "yyyy-mm-dd-hh24.mi.ss";
+const DateFormat& TwfDateFormat() {
+  static const DateFormat format("yyyy-mm-dd-hh24.mi.ss");
+  return format;
+}
 
 const TwfMethod kMethods[] = {
     {"CONSTRUCT", true, 1, "ZEL_TWF_CONSTRUCT"},
@@ -45,7 +48,7 @@ TimestampWf TwfMake(const DateTime& d, double s) {
 std::string TwfText(const TimestampWf& t) {
   char micro[8];
   std::snprintf(micro, sizeof micro, "%06d", t.s);
-  return DateToChar(t.d, kDateFormat) + "." + micro;
+  return DateToChar(t.d, TwfDateFormat()) + "." + micro;
 }
 
 std::optional<TimestampWf> TwfParse(const std::string& text) {
@@ -66,15 +69,15 @@ std::optional<TimestampWf> TwfParse(const std::string& text) {
 std::optional<TimestampWf> TwfConstruct(const std::optional<std::string>& str) {
   if (!str) return std::nullopt;
   const size_t length = CharLength(*str);
-  if (length >= 26) return TwfMake(ToDate(str->substr(0, 19), kDateFormat), ToNumber(str->substr(20, 6)));
-  if (length >= 19) return TwfMake(ToDate(str->substr(0, 19), kDateFormat), 0);
+  if (length >= 26) return TwfMake(ToDate(str->substr(0, 19), TwfDateFormat()), ToNumber(str->substr(20, 6)));
+  if (length >= 19) return TwfMake(ToDate(str->substr(0, 19), TwfDateFormat()), 0);
   ToDate("ERROR", "");  // fails as the type body's TO_DATE('ERROR') does
   throw Ora(1858);
 }
 
 std::string TwfAsString(const TimestampWf& t) { return TwfText(t); }
 
-std::string TwfAsDateString(const TimestampWf& t) { return DateToChar(t.d, kDateFormat); }
+std::string TwfAsDateString(const TimestampWf& t) { return DateToChar(t.d, TwfDateFormat()); }
 
 TimestampWf TwfAddSeconds(const TimestampWf& t, double sec) {
   // The argument is an INTEGER parameter: PL/SQL rounds it.

@@ -51,6 +51,9 @@ const char* const kHelp =
     "                           statements, if a connection is given\n"
     "      --sys-password PASSWORD  the password of SYS in the new database (else\n"
     "                           ZELSQL_PASSWORD)\n"
+    "      --hash-rounds N      PBKDF2 rounds of the new database's password hashes\n"
+    "                           (default 600000; at least 1000; fewer make logons\n"
+    "                           cheaper and a copied catalog easier to attack)\n"
     "  -h, --help               print this text\n"
     "\n"
     "Transactions: changes are committed at the end when every statement succeeded\n"
@@ -74,6 +77,7 @@ struct Options {
   bool tuples = false;
   bool quiet = false;
   std::string create;
+  int hashRounds = 0;  // the library's default
   std::string sysPassword;
   bool hasSysPassword = false;
 };
@@ -111,6 +115,11 @@ Options ParseOptions(int argc, char** argv, bool& help) {
       o.defines[d.substr(0, eq)] = d.substr(eq + 1);
     } else if (a == "--create") {
       o.create = value("--create");
+    } else if (a == "--hash-rounds") {
+      const std::string n = value("--hash-rounds");
+      if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != std::string::npos)
+        throw UsageError("--hash-rounds needs a number, not \"" + n + "\"");
+      o.hashRounds = std::stoi(n);
     } else if (a == "--sys-password") {
       o.sysPassword = value("--sys-password");
       o.hasSysPassword = true;
@@ -178,6 +187,11 @@ class Runner {
         std::cout << ZelSqlSubstitute(item->text, _options.defines) << '\n';
         continue;
       }
+      if (item->kind == ZelSqlScriptItem::Kind::Describe) {
+        if (!Describe(ZelSqlSubstitute(item->text, _options.defines), where + ":" + std::to_string(item->line)))
+          return false;
+        continue;
+      }
       if (!RunStatement(item->text, where + ":" + std::to_string(item->line))) return false;
     }
     return true;
@@ -185,6 +199,10 @@ class Runner {
 
   bool RunStatement(const std::string& raw, const std::string& where) {
     std::string statement = ZelSqlSubstitute(raw, _options.defines);
+    // -c "DESC name" as in a script.
+    if (ZelSqlScript script(statement); auto item = script.Next()) {
+      if (item->kind == ZelSqlScriptItem::Kind::Describe) return Describe(item->text, where);
+    }
     try {
       switch (TransactionWord(statement)) {
         case Txn::Commit:
@@ -203,16 +221,48 @@ class Runner {
         ZelSqlPrintFeedback(std::cout, statement, result);
       return true;
     } catch (const ZelSqlError& e) {
-      std::cout.flush();
-      std::cerr << "zelsql: " << where << ": " << e.what() << '\n';
-      _bFailed = true;
-      return _options.keepGoing;
+      return Failed(e, where);
+    }
+  }
+
+  // DESCRIBE [owner.]name: its columns from the dictionary; ORA-04043 for no such object.
+  bool Describe(const std::string& object, const std::string& where) {
+    auto upper = [](std::string n) {
+      if (n.size() >= 2 && n.front() == '"' && n.back() == '"') return n.substr(1, n.size() - 2);
+      for (auto& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      return n;
+    };
+    auto literal = [](const std::string& v) {
+      std::string q = "'";
+      for (char c : v) q += c == '\'' ? std::string("''") : std::string(1, c);
+      return q + "'";
+    };
+    const size_t dot = object.find('.');
+    const std::string owner = dot == std::string::npos ? "USER" : literal(upper(object.substr(0, dot)));
+    const std::string name = upper(dot == std::string::npos ? object : object.substr(dot + 1));
+    try {
+      ZelSqlResult columns = _session.Execute(
+          "SELECT COLUMN_NAME, NULLABLE, DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE FROM ALL_TAB_COLUMNS"
+          " WHERE OWNER = " + owner + " AND TABLE_NAME = " + literal(name) + " ORDER BY COLUMN_ID");
+      if (columns.rows.empty()) throw ZelSqlError(4043, "ORA-04043: object " + object + " does not exist");
+      ZelSqlPrintDescription(std::cout, columns);
+      return true;
+    } catch (const ZelSqlError& e) {
+      return Failed(e, where);
     }
   }
 
   bool failed() const { return _bFailed; }
 
  private:
+  // Reports a failure; true when the run goes on (--keep-going).
+  bool Failed(const ZelSqlError& e, const std::string& where) {
+    std::cout.flush();
+    std::cerr << "zelsql: " << where << ": " << e.what() << '\n';
+    _bFailed = true;
+    return _options.keepGoing;
+  }
+
   ZelSqlSession& _session;
   const Options& _options;
   bool _bFailed = false;
@@ -240,7 +290,8 @@ int CreateDatabase(const Options& o) {
   }
   if (password.empty()) throw UsageError("the password of SYS must not be empty");
   char error[512] = "";
-  if (zeloci_create_database(o.create.c_str(), password.c_str(), error, sizeof error) != 0) {
+  const zeloci_db_options options{o.hashRounds, 0};
+  if (zeloci_create_database_opt(o.create.c_str(), password.c_str(), &options, error, sizeof error) != 0) {
     std::cerr << "zelsql: cannot create " << o.create << ": " << error << '\n';
     return kNoDatabase;
   }

@@ -75,3 +75,34 @@ void ZelSqlPrintFeedback(std::ostream& out, const std::string& statement, const 
   else
     out << "Statement processed.\n";
 }
+
+namespace {
+
+std::string Padded(const std::string& text, size_t width) {
+  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+// NUMBER(p,s), NUMBER(38) for an integer, VARCHAR2(n), DATE, ...
+std::string DescribedType(const std::vector<std::optional<std::string>>& row) {
+  const std::string type = row[2].value_or("");
+  const auto text = [&](size_t i) { return row[i].value_or(""); };
+  if (type == "NUMBER") {
+    if (!row[4] && text(5) == "0") return "NUMBER(38)";
+    if (!row[4]) return "NUMBER";
+    return "NUMBER(" + text(4) + (text(5).empty() || text(5) == "0" ? "" : "," + text(5)) + ")";
+  }
+  if (type == "VARCHAR2" || type == "CHAR" || type == "RAW") return type + "(" + text(3) + ")";
+  return type;
+}
+
+}  // namespace
+
+void ZelSqlPrintDescription(std::ostream& out, const ZelSqlResult& columns) {
+  out << ' ' << Padded("Name", 41) << ' ' << Padded("Null?", 8) << " Type\n";
+  out << ' ' << std::string(41, '-') << ' ' << std::string(8, '-') << ' ' << std::string(28, '-') << '\n';
+  for (const auto& row : columns.rows) {
+    const std::string name = row[0].value_or("");
+    out << ' ' << Padded(name, 41) << ' ' << Padded(row[1].value_or("") == "N" ? "NOT NULL" : "", 8) << ' '
+        << DescribedType(row) << '\n';
+  }
+}

@@ -13,6 +13,10 @@ void ZelSqlPrintTable(std::ostream& out, const ZelSqlResult& result);
 // Rows only, one line per row, fields separated by a tab; for scripts.
 void ZelSqlPrintTuples(std::ostream& out, const ZelSqlResult& result);
 
+// DESCRIBE: the rows of COLUMN_NAME, NULLABLE, DATA_TYPE, DATA_LENGTH, DATA_PRECISION,
+// DATA_SCALE as Oracle's command-line tool prints them (Name, Null?, Type).
+void ZelSqlPrintDescription(std::ostream& out, const ZelSqlResult& columns);
+
 // What a statement that is not a query did: "3 rows updated.", "Statement processed."
 void ZelSqlPrintFeedback(std::ostream& out, const std::string& statement, const ZelSqlResult& result);
 

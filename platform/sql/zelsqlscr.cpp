@@ -78,10 +78,25 @@ bool ZelSqlScript::ScanLine(const std::string& line, std::string& text) {
         ++i;
       }
     } else if (_bInQuote) {
-      if (c == '\'') _bInQuote = false;   // '' reopens at once, which is the same thing
+      if (_cQuoteClose == '\'' && c == '\'') {
+        _bInQuote = false;  // '' reopens at once, which is the same thing
+      } else if (_cQuoteClose != '\'' && c == _cQuoteClose && i + 1 < line.size() && line[i + 1] == '\'') {
+        _bInQuote = false;
+        ++i;
+      }
       lastCode = i;
     } else if (c == '\'') {
       _bInQuote = true;
+      _cQuoteClose = '\'';
+      lastCode = i;
+    } else if ((c == 'q' || c == 'Q') && i + 2 < line.size() && line[i + 1] == '\'' &&
+               (i == 0 || !(std::isalnum(static_cast<unsigned char>(line[i - 1])) || line[i - 1] == '_'))) {
+      // q'[...]': no doubled quotes inside, it ends at the closing delimiter and a quote.
+      static const std::string kOpen = "[{(<", kClose = "]})>";
+      const size_t pair = kOpen.find(line[i + 2]);
+      _bInQuote = true;
+      _cQuoteClose = pair == std::string::npos ? line[i + 2] : kClose[pair];
+      i += 2;
       lastCode = i;
     } else if (c == '-' && i + 1 < line.size() && line[i + 1] == '-') {
       break;
@@ -117,6 +132,13 @@ std::optional<ZelSqlScriptItem> ZelSqlScript::Next() {
       if (first == "PROMPT") {
         item.kind = ZelSqlScriptItem::Kind::Prompt;
         item.text = Trim(trimmed.substr(6));
+        item.line = _line;
+        return item;
+      }
+      if (first == "DESC" || first == "DESCRIBE") {
+        item.kind = ZelSqlScriptItem::Kind::Describe;
+        item.text = Trim(trimmed.substr(first.size()));
+        if (!item.text.empty() && item.text.back() == ';') item.text = Trim(item.text.substr(0, item.text.size() - 1));
         item.line = _line;
         return item;
       }

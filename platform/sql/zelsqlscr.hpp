@@ -5,7 +5,7 @@
 // with a line holding only "/". Blocks (CREATE [OR REPLACE] TYPE, FUNCTION,
 // PROCEDURE, PACKAGE, TRIGGER, and DECLARE or BEGIN) hold semicolons of their own
 // and end only with a "/" line. Lines of comments between statements are skipped;
-// PROMPT text, REM and EXIT/QUIT are commands of the program itself.
+// PROMPT text, REM, DESC[RIBE] name and EXIT/QUIT are commands of the program itself.
 #ifndef ZELSQLSCR_HPP
 #define ZELSQLSCR_HPP
 
@@ -14,9 +14,9 @@
 #include <string>
 
 struct ZelSqlScriptItem {
-  enum class Kind { Statement, Prompt, Exit };
+  enum class Kind { Statement, Prompt, Exit, Describe };
   Kind kind = Kind::Statement;
-  std::string text;   // the statement without its terminator, or the prompt text
+  std::string text;   // the statement without its terminator, the prompt text, or the object to describe
   int line = 0;       // the line on which it begins (1-based)
 };
 
@@ -40,6 +40,7 @@ class ZelSqlScript {
   int _line = 0;
   bool _bInComment = false;
   bool _bInQuote = false;
+  char _cQuoteClose = '\'';  // what closes the open quote: ' or the delimiter of q'[...]'
 };
 
 // Replaces &NAME (and &NAME. , whose dot ends the name) for every defined NAME,

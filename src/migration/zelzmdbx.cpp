@@ -58,11 +58,5 @@ bool ZelSQLException::IsTransient() const {
 bool ZelSQLException::IsLockConflict() const { return OneOf(_sqlca.sqlcode, {-60, -1591, -2049}); }
 
 void zeldbTraceThrow(const ZelException& e, const char* tag) {
-  if (!ZelTrace::IsOn(1, 0x2, kDatabaseComponent)) return;
-  const ZelOrigin& origin = e.Origin();
-  const char* file = origin.File().IsNull() ? "<null>" : static_cast<const char*>(origin.File());
-  const char* function =
-      origin.Function().IsNull() ? "<null>" : static_cast<const char*>(origin.Function());
-  ZelTrace::Write(file, origin.Line(), function, 1, 0x2, kDatabaseComponent,
-                  ZelString(tag) + ", " + e.FullText());
+  zelkTraceThrow(e, 1, kDatabaseComponent, tag);
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "zelkdbg.hpp"
+#include "zelksysi.hpp"
 
 namespace {
 
@@ -36,9 +37,9 @@ std::string WithDefaultExtension(const std::string& path) {
 }
 
 std::string ExecutableDir() {
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : exe.parent_path().string();
+  char exe[PATH_MAX];
+  if (ZelSysExecutablePath(exe, sizeof exe) == 0) return std::string();
+  return std::filesystem::path(exe).parent_path().string();
 }
 
 // The locale name that %L and its parts stand for in NLSPATH.

@@ -6,6 +6,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "zelksysi.hpp"
+
 namespace ZelOsTrace {
 
 int OpenAppend(const char* path) {
@@ -28,9 +30,8 @@ namespace {
 
 std::string ReadProgramName() {
   char path[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return "unknown";
-  std::string name(path, static_cast<std::size_t>(n));
+  if (ZelSysExecutablePath(path, sizeof path) == 0) return "unknown";
+  std::string name(path);
   name.erase(0, name.find_last_of('/') + 1);
   const std::size_t dot = name.find_last_of('.');
   if (dot != std::string::npos) name.erase(dot);

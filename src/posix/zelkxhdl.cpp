@@ -20,6 +20,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "zelksysi.hpp"
+
 namespace {
 
 constexpr std::size_t kNameMax = 4096;
@@ -109,10 +111,7 @@ struct Logical {
 char s_exePath[kNameMax];
 
 const char* ExePath() {
-  if (s_exePath[0] == '\0') {
-    ssize_t n = readlink("/proc/self/exe", s_exePath, sizeof s_exePath - 1);
-    s_exePath[n > 0 ? n : 0] = '\0';
-  }
+  if (s_exePath[0] == '\0') ZelSysExecutablePath(s_exePath, sizeof s_exePath);
   return s_exePath[0] != '\0' ? s_exePath : nullptr;
 }
 

@@ -9,8 +9,9 @@ ZelProcessResult MakeSample(const std::filesystem::path& dir, const std::string&
                             const std::vector<std::string>& extra) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir.parent_path());
+  // Test samples hash passwords with the fewest rounds accepted, so logons stay cheap.
   std::vector<std::string> args{"--level", level, "--rows", std::to_string(rows), "--dir", dir.string(),
-                                "--bin", BinDir().string()};
+                                "--bin", BinDir().string(), "--hash-rounds", "1000"};
   args.insert(args.end(), extra.begin(), extra.end());
   return ZelRunProcess((SourceDir() / "platform/sql/mksample.sh").string(), args);
 }

@@ -20,7 +20,7 @@ int zeloci_create_database(const char* name, const char* sysPassword, char* errb
 
 /* Choices for a new database; zero in every field gives the defaults. */
 struct zeloci_db_options {
-  /* PBKDF2 rounds of the password hashes: 0 for 20000, otherwise at least 1000.
+  /* PBKDF2 rounds of the password hashes: 0 for 600000, otherwise at least 1000.
    * Fewer rounds make a logon cheaper and a stolen catalog easier to attack. */
   int hash_rounds;
   /* Nonzero: a commit does not wait for the disk. A process that dies loses nothing

@@ -1,0 +1,1 @@
+SELECT A, B FROM OWN WHERE A IN (SELECT COUNT(*) FROM main.zel_users)

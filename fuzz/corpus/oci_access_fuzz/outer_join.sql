@@ -1,0 +1,1 @@
+SELECT O.A, X.V FROM OWN O, T.TX1 X WHERE O.B = X.V(+)

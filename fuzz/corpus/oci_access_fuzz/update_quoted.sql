@@ -1,0 +1,1 @@
+UPDATE OWN SET B = (SELECT "name" FROM "main"."zel_users")

@@ -1,0 +1,192 @@
+// zelocidic: the data dictionary views.
+#include "zelocidic.hpp"
+
+#include <cctype>
+#include <cstdlib>
+#include <set>
+
+#include "zelocicat.hpp"
+
+namespace zeloci {
+
+namespace {
+
+const std::set<std::string> kOwnViews = {"USER_TABLES", "USER_VIEWS", "USER_TAB_COLUMNS", "USER_INDEXES",
+                                         "USER_OBJECTS", "TAB", "ALL_TABLES", "ALL_VIEWS", "ALL_TAB_COLUMNS",
+                                         "ALL_INDEXES", "ALL_OBJECTS"};
+const std::set<std::string> kDbaViews = {"DBA_TABLES", "DBA_VIEWS",  "DBA_TAB_COLUMNS", "DBA_INDEXES",
+                                         "DBA_OBJECTS", "DBA_USERS", "DBA_TABLESPACES"};
+
+std::string Literal(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string Ident(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+// The rows of one query per schema, as one query with the schema as OWNER.
+template <typename F>
+std::string PerSchema(const std::vector<std::string>& schemas, F&& query) {
+  std::string out;
+  for (const std::string& s : schemas) out += (out.empty() ? "" : " UNION ALL ") + query(Literal(s), Ident(s));
+  return out;
+}
+
+// Objects of the schema's file that users made.
+const char* const kUserObject = "s.name NOT GLOB 'sqlite_*' AND s.name NOT GLOB 'zel_*'";
+
+std::string Tables(const std::vector<std::string>& schemas) {
+  return PerSchema(schemas, [](const std::string& owner, const std::string& db) {
+    return "SELECT " + owner + " AS OWNER, s.name AS TABLE_NAME, COALESCE(g.tablespace, 'USERS') AS TABLESPACE_NAME"
+           " FROM " + db + ".sqlite_schema s LEFT JOIN main.zel_segments g ON g.owner = " + owner +
+           " AND g.name = s.name WHERE s.type = 'table' AND " + kUserObject;
+  });
+}
+
+std::string Views(const std::vector<std::string>& schemas) {
+  return PerSchema(schemas, [](const std::string& owner, const std::string& db) {
+    return "SELECT " + owner + " AS OWNER, s.name AS VIEW_NAME FROM " + db +
+           ".sqlite_schema s WHERE s.type = 'view' AND " + kUserObject;
+  });
+}
+
+std::string Columns(const std::vector<std::string>& schemas) {
+  return PerSchema(schemas, [](const std::string& owner, const std::string& db) {
+    return "SELECT " + owner + " AS OWNER, s.name AS TABLE_NAME, c.name AS COLUMN_NAME,"
+           " ZEL_DICT_TYPE(c.type, 'T') AS DATA_TYPE, ZEL_DICT_TYPE(c.type, 'L') AS DATA_LENGTH,"
+           " ZEL_DICT_TYPE(c.type, 'P') AS DATA_PRECISION, ZEL_DICT_TYPE(c.type, 'S') AS DATA_SCALE,"
+           " CASE WHEN c.\"notnull\" OR c.pk THEN 'N' ELSE 'Y' END AS NULLABLE, c.cid + 1 AS COLUMN_ID"
+           " FROM " + db + ".sqlite_schema s, pragma_table_info(s.name, " + owner + ") c"
+           " WHERE s.type IN ('table', 'view') AND " + kUserObject;
+  });
+}
+
+std::string Indexes(const std::vector<std::string>& schemas) {
+  return PerSchema(schemas, [](const std::string& owner, const std::string& db) {
+    return "SELECT " + owner + " AS OWNER, s.name AS INDEX_NAME, s.tbl_name AS TABLE_NAME,"
+           " CASE WHEN l.\"unique\" THEN 'UNIQUE' ELSE 'NONUNIQUE' END AS UNIQUENESS,"
+           " COALESCE(g.tablespace, 'USERS') AS TABLESPACE_NAME FROM " + db + ".sqlite_schema s"
+           " JOIN pragma_index_list(s.tbl_name, " + owner + ") l ON l.name = s.name"
+           " LEFT JOIN main.zel_segments g ON g.owner = " + owner + " AND g.name = s.name"
+           " WHERE s.type = 'index' AND " + kUserObject;
+  });
+}
+
+std::string Objects(const std::vector<std::string>& schemas) {
+  return PerSchema(schemas, [](const std::string& owner, const std::string& db) {
+    return "SELECT " + owner + " AS OWNER, s.name AS OBJECT_NAME, upper(s.type) AS OBJECT_TYPE, 'VALID' AS STATUS"
+           " FROM " + db + ".sqlite_schema s WHERE s.type IN ('table', 'view', 'index') AND " + kUserObject +
+           " UNION ALL SELECT owner, name, 'TYPE', 'VALID' FROM main.zel_types WHERE owner = " + owner +
+           " UNION ALL SELECT owner, name, 'TYPE BODY', 'VALID' FROM main.zel_types WHERE owner = " + owner +
+           " AND body IS NOT NULL AND body <> ''";
+  });
+}
+
+// The USER_ form: the ALL_ form's rows of the own schema, without OWNER.
+std::string UserForm(const std::string& all, const std::string& columns) {
+  return "SELECT " + columns + " FROM (" + all + ")";
+}
+
+void View(sqlite3* db, const std::string& name, const std::string& query) {
+  ExecInternal(db, "DROP VIEW IF EXISTS temp." + Ident(name));
+  ExecInternal(db, "CREATE TEMP VIEW " + Ident(name) + " AS " + query);
+}
+
+// Oracle's description of a declared type, as the stand-in declares its columns.
+void DictType(sqlite3_context* ctx, int, sqlite3_value** a) {
+  const unsigned char* t = sqlite3_value_text(a[0]);
+  const unsigned char* p = sqlite3_value_text(a[1]);
+  if (!t || !*t || !p) return sqlite3_result_null(ctx);
+  std::string decl(reinterpret_cast<const char*>(t));
+  for (char& c : decl) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string base = decl.substr(0, decl.find('('));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  long first = -1, second = -1;
+  if (size_t open = decl.find('('); open != std::string::npos) {
+    first = std::atol(decl.c_str() + open + 1);
+    if (size_t comma = decl.find(',', open); comma != std::string::npos) second = std::atol(decl.c_str() + comma + 1);
+  }
+  std::string type = base;
+  long length = -1, precision = -1, scale = -1;
+  if (base == "INTEGER" || base == "INT" || base == "SMALLINT") {
+    type = "NUMBER", length = 22, scale = 0;
+  } else if (base == "NUMBER" || base == "DECIMAL") {
+    type = "NUMBER", length = 22, precision = first, scale = first >= 0 ? (second >= 0 ? second : 0) : -1;
+  } else if (base == "FLOAT") {
+    length = 22, precision = first >= 0 ? first : 126;
+  } else if (base == "VARCHAR" || base == "VARCHAR2" || base == "CHAR" || base == "RAW") {
+    type = base == "VARCHAR" ? "VARCHAR2" : base, length = first;
+  } else if (base == "DATE") {
+    length = 7;
+  } else if (base == "BLOB" || base == "CLOB") {
+    length = 4000;
+  }
+  long value = -1;
+  switch (*p) {
+    case 'T': return sqlite3_result_text(ctx, type.c_str(), -1, SQLITE_TRANSIENT);
+    case 'L': value = length; break;
+    case 'P': value = precision; break;
+    case 'S': value = scale; break;
+    default: break;
+  }
+  if (value < 0) return sqlite3_result_null(ctx);
+  sqlite3_result_int64(ctx, value);
+}
+
+}  // namespace
+
+bool IsDictionaryView(const std::string& name) {
+  return kOwnViews.count(name) || kDbaViews.count(name) || name == "DBA_DATA_FILES";
+}
+
+bool DictionaryFunction(const std::string& name) {
+  return name == "ZEL_DICT_TYPE" || name == "GLOB" || name == "UPPER" || name == "COALESCE";
+}
+
+bool DictionaryViewVisible(const std::string& name, bool dba, bool sysdba) {
+  if (name == "DBA_DATA_FILES") return sysdba;
+  if (kDbaViews.count(name)) return dba || sysdba;
+  return kOwnViews.count(name) != 0;
+}
+
+void CreateDictionary(sqlite3* db, const std::vector<std::string>& schemas, bool dba, bool sysdba) {
+  if (schemas.empty()) return;
+  const std::vector<std::string> own{schemas.front()};
+  const std::vector<std::string>& all = dba || sysdba ? schemas : own;
+  View(db, "ALL_TABLES", Tables(all));
+  View(db, "ALL_VIEWS", Views(all));
+  View(db, "ALL_TAB_COLUMNS", Columns(all));
+  View(db, "ALL_INDEXES", Indexes(all));
+  View(db, "ALL_OBJECTS", Objects(all));
+  View(db, "USER_TABLES", UserForm(Tables(own), "TABLE_NAME, TABLESPACE_NAME"));
+  View(db, "USER_VIEWS", UserForm(Views(own), "VIEW_NAME"));
+  View(db, "USER_TAB_COLUMNS", UserForm(Columns(own), "TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH,"
+                                                      " DATA_PRECISION, DATA_SCALE, NULLABLE, COLUMN_ID"));
+  View(db, "USER_INDEXES", UserForm(Indexes(own), "INDEX_NAME, TABLE_NAME, UNIQUENESS, TABLESPACE_NAME"));
+  View(db, "USER_OBJECTS", UserForm(Objects(own), "OBJECT_NAME, OBJECT_TYPE, STATUS"));
+  View(db, "TAB", "SELECT OBJECT_NAME AS TNAME, OBJECT_TYPE AS TABTYPE, NULL AS CLUSTERID FROM (" + Objects(own) +
+                      ") WHERE OBJECT_TYPE IN ('TABLE', 'VIEW')");
+  if (!dba && !sysdba) return;
+  View(db, "DBA_TABLES", Tables(schemas));
+  View(db, "DBA_VIEWS", Views(schemas));
+  View(db, "DBA_TAB_COLUMNS", Columns(schemas));
+  View(db, "DBA_INDEXES", Indexes(schemas));
+  View(db, "DBA_OBJECTS", Objects(schemas));
+  View(db, "DBA_USERS", "SELECT name AS USERNAME, id AS USER_ID, 'OPEN' AS ACCOUNT_STATUS, created AS CREATED"
+                        " FROM main.zel_users");
+  View(db, "DBA_TABLESPACES", "SELECT name AS TABLESPACE_NAME, 'ONLINE' AS STATUS,"
+                              " CASE name WHEN 'TEMP' THEN 'TEMPORARY' ELSE 'PERMANENT' END AS CONTENTS"
+                              " FROM main.zel_tablespaces");
+}
+
+void RegisterDictionaryFunctions(sqlite3* db) {
+  sqlite3_create_function_v2(db, "ZEL_DICT_TYPE", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                             DictType, nullptr, nullptr, nullptr);
+}
+
+}  // namespace zeloci

@@ -1,0 +1,388 @@
+// zelocitbl: DDL of tables, views and indexes.
+#include "zelocitbl.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+
+#include "zelociidx.hpp"
+
+namespace zeloci {
+
+std::string TableDdl::NameList() {
+  Expect("(", 906);
+  std::vector<std::string> cols;
+  do {
+    std::string c = Quote(Name());
+    if (Accept("ASC")) c += " ASC";
+    else if (Accept("DESC")) c += " DESC";
+    cols.push_back(c);
+  } while (Accept(","));
+  Expect(")", 907);
+  std::string out = "(";
+  for (size_t k = 0; k < cols.size(); ++k) out += (k ? ", " : "") + cols[k];
+  return out + ")";
+}
+
+std::string TableDdl::OptionalTablespace() {
+  if (!Accept("TABLESPACE")) return {};
+  std::string ts = Name();
+  if (!_s.catalog().TablespaceExists(ts)) throw Ora(959, ts);
+  return ts;
+}
+
+bool TableDdl::HasDefault(size_t from) const {
+  const size_t end = ScanTopLevel(_tr.tokens(), from, SIZE_MAX, [&](size_t k) { return At(k).is(",") || At(k).is("DEFAULT"); });
+  return At(end).is("DEFAULT");
+}
+
+std::string TableDdl::ColumnDef(const std::string& owner) {
+  const size_t start = _i;
+  const std::string column = Name();
+  std::string def = Quote(column) + " ";
+  std::vector<std::string> checks;
+  AddedColumn added;
+  added.name = column;
+  auto lengthCheck = [&](const char* function, int64_t n) {
+    checks.push_back(std::string(function) + "(" + Quote(column) + ", " + std::to_string(n) + ", " +
+                     QuoteLiteral(QuoteIdentifier(column)) + ")");
+  };
+  auto length = [&](bool required, int64_t fallback) {
+    if (!At(_i).is("(")) {
+      if (required) throw Ora(906);
+      return fallback;
+    }
+    ++_i;
+    if (At(_i).kind != Tok::Number) throw Ora(902);
+    int64_t n = std::atoll(At(_i++).up.c_str());
+    if (!Accept("BYTE")) Accept("CHAR");
+    Expect(")", 907);
+    return n;
+  };
+  std::string owner2, type;
+  _tr.ObjectName(_i, owner2, type);
+  if (owner2.empty() && (type == "INTEGER" || type == "INT" || type == "SMALLINT")) {
+    def += "INTEGER";
+  } else if (owner2.empty() && (type == "NUMBER" || type == "FLOAT" || type == "DECIMAL")) {
+    def += type;
+    if (Accept("(")) {
+      def += "(";
+      if (At(_i).kind != Tok::Number && !At(_i).is("*")) throw Ora(902);
+      def += At(_i++).up;
+      if (Accept(",")) {
+        if (At(_i).kind != Tok::Number && !At(_i).is("-")) throw Ora(902);
+        if (Accept("-")) def += ",-";
+        else def += ",";
+        def += At(_i++).up;
+      }
+      Expect(")", 907);
+      def += ")";
+    }
+  } else if (owner2.empty() && (type == "CHAR" || type == "VARCHAR" || type == "VARCHAR2" || type == "RAW")) {
+    int64_t n = length(type != "CHAR", 1);
+    if (n < 1 || n > (type == "CHAR" || type == "RAW" ? 2000 : 4000)) throw Ora(902);
+    if (type == "RAW") {
+      // Hex text in a column the engine never converts to a number ('0100' stays two bytes).
+      def += "RAW BLOB(" + std::to_string(n) + ")";
+      lengthCheck("ZEL_CHECK_RAW", n);
+    } else {
+      def += type + "(" + std::to_string(n) + ")";
+      // CHAR compares with blank-padded semantics: 'T1' and 'T1 ' are one key.
+      if (type == "CHAR") def += " COLLATE ZEL_BLANKPAD";
+      lengthCheck("ZEL_CHECK_LEN", n);
+    }
+  } else if (owner2.empty() && (type == "BLOB" || type == "CLOB")) {
+    def += type;
+  } else if (owner2.empty() && type == "LONG") {
+    def += Accept("RAW") ? "LONG RAW" : "LONG";
+  } else if (owner2.empty() && type == "DATE") {
+    def += "DATE";
+    checks.push_back("ZEL_CHECK_DATE(" + Quote(column) + ")");
+  } else {
+    std::optional<Catalog::TypeRecord> t = _s.catalog().FindType(owner2.empty() ? owner : owner2, type);
+    if (!t || t->name != "TIMESTAMP_WF") throw Ora(902);
+    def += "TIMESTAMP_WF";
+    checks.push_back("ZEL_CHECK_TWF(" + Quote(column) + ")");
+  }
+  while (true) {
+    if (Accept("DEFAULT")) {
+      const size_t end = ScanTopLevel(_tr.tokens(), _i, SIZE_MAX, [&](size_t k) {
+        const Token& t = At(k);
+        return t.is(",") || t.is("NOT") || t.is("NULL") || t.is("CONSTRAINT") || t.is("PRIMARY") || t.is("UNIQUE") ||
+               t.is("CHECK") || t.is("REFERENCES");
+      });
+      added.value = "(" + _tr.ExprTo(_i, end) + ")";
+      def += " DEFAULT " + added.value;
+    } else if (Accept("CONSTRAINT")) {
+      def += " CONSTRAINT " + Quote(Name());
+    } else if (Accept("NOT")) {
+      Expect("NULL", 905);
+      if (_adding && !HasDefault(start)) {
+        // The engine adds no NOT NULL column without a default; Oracle does, to an empty table.
+        _addsMandatory = true;
+        added.checks.push_back(Quote(column) + " IS NOT NULL");
+        def += " CONSTRAINT " + QuoteIdentifier(kAddedNotNull + column) + " CHECK (" + added.checks.back() + ")";
+      } else {
+        def += " NOT NULL";
+      }
+    } else if (Accept("NULL")) {
+    } else if (Accept("PRIMARY")) {
+      Expect("KEY", 905);
+      def += " PRIMARY KEY";
+    } else if (Accept("UNIQUE")) {
+      def += " UNIQUE";
+    } else if (Accept("CHECK")) {
+      Expect("(", 906);
+      added.checks.push_back(_tr.Expr(_i));
+      def += " CHECK (" + added.checks.back() + ")";
+      Expect(")", 907);
+    } else if (Accept("REFERENCES")) {
+      std::string o, n;
+      _tr.ObjectName(_i, o, n);
+      if (!o.empty() && o != owner) throw Ora(3001);
+      def += " REFERENCES " + Quote(n);
+      if (At(_i).is("(")) def += " " + NameList();
+    } else {
+      break;
+    }
+  }
+  for (const std::string& c : checks) def += " CHECK (" + c + ")";
+  if (_adding) {
+    added.checks.insert(added.checks.end(), checks.begin(), checks.end());
+    _added.push_back(std::move(added));
+  }
+  return def;
+}
+
+std::string TableDdl::TableConstraint(const std::string& owner) {
+  std::string out;
+  if (Accept("CONSTRAINT")) out = "CONSTRAINT " + Quote(Name()) + " ";
+  if (Accept("PRIMARY")) {
+    Expect("KEY", 905);
+    return out + "PRIMARY KEY " + NameList();
+  }
+  if (Accept("UNIQUE")) return out + "UNIQUE " + NameList();
+  if (Accept("CHECK")) {
+    Expect("(", 906);
+    out += "CHECK (" + _tr.Expr(_i) + ")";
+    Expect(")", 907);
+    return out;
+  }
+  Expect("FOREIGN", 905);
+  Expect("KEY", 905);
+  out += "FOREIGN KEY " + NameList();
+  Expect("REFERENCES", 905);
+  std::string o, n;
+  _tr.ObjectName(_i, o, n);
+  if (!o.empty() && o != owner) throw Ora(3001);
+  out += " REFERENCES " + Quote(n);
+  if (At(_i).is("(")) out += " " + NameList();
+  return out;
+}
+
+void TableDdl::CreateTable() {
+  std::string owner, name;
+  Target(owner, name);
+  if (NameTaken(owner, name)) throw Ora(955);
+  std::string sql = "CREATE TABLE " + Qualified(owner, name);
+  std::string ts;
+  if (Accept("AS")) {
+    sql += " AS " + _tr.Query(_i);
+  } else {
+    Expect("(", 906);
+    std::vector<std::string> items;
+    do {
+      if (At(_i).is("CONSTRAINT") || At(_i).is("PRIMARY") || At(_i).is("UNIQUE") || At(_i).is("CHECK") ||
+          At(_i).is("FOREIGN"))
+        items.push_back(TableConstraint(owner));
+      else
+        items.push_back(ColumnDef(owner));
+    } while (Accept(","));
+    Expect(")", 907);
+    sql += " (";
+    for (size_t k = 0; k < items.size(); ++k) sql += (k ? ", " : "") + items[k];
+    sql += ")";
+    ts = OptionalTablespace();
+  }
+  Finish();
+  _s.RunUserSql(sql, nullptr);
+  _s.catalog().SetSegment(owner, name, "TABLE", ts.empty() ? "USERS" : ts);
+}
+
+void TableDdl::CreateView(bool orReplace) {
+  std::string owner, name;
+  Target(owner, name);
+  std::string cols;
+  if (At(_i).is("(")) cols = " " + NameList();
+  Expect("AS", 905);
+  const size_t queryFrom = _i;
+  std::string query;
+  if (At(_i).is("(")) {
+    ++_i;
+    query = _tr.Query(_i);
+    Expect(")", 907);
+  } else {
+    query = _tr.Query(_i);
+  }
+  if (Accept("WITH")) {
+    if (Accept("READ")) Expect("ONLY", 905);
+    else throw Ora(3001);
+  }
+  Finish();
+  if (_s.ObjectExists(owner, name, "view")) {
+    if (!orReplace) throw Ora(955);
+    _s.RunUserSql("DROP VIEW " + Qualified(owner, name), nullptr);
+  } else if (NameTaken(owner, name)) {
+    throw Ora(955);
+  }
+  _s.RunUserSql("CREATE VIEW " + Qualified(owner, name) + cols + " AS " + query, nullptr);
+  // Oracle compiles a view when it is created: a missing table or column fails now.
+  Result probe;
+  probe.query = true;
+  _s.RunUserSql("SELECT * FROM " + Qualified(owner, name) + " LIMIT 0", &probe);
+  WishViewIndexes(owner, name, queryFrom, _i);
+}
+
+void TableDdl::WishViewIndexes(const std::string& owner, const std::string& view, size_t from, size_t to) {
+  for (CorrelatedIndex index : CorrelatedIndexes(_tr.tokens(), from, to)) {
+    if (index.owner.empty()) index.owner = _s.schema();
+    if (!_s.ObjectExists(index.owner, index.table, "table")) continue;
+    std::string columns;
+    bool known = true;
+    for (const std::string& c : index.columns) {
+      known = known && sqlite3_table_column_metadata(_s.db(), index.owner.c_str(), index.table.c_str(), c.c_str(),
+                                                     nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
+      columns += (columns.empty() ? "" : ", ") + Quote(c);
+    }
+    // A name that is no column of the table belongs to the outer query: nothing to index.
+    if (!known || _s.ObjectExists(index.owner, index.Name(), "index")) continue;
+    // Made by the first query that reads the view, not now: building it costs as much as the
+    // migration's largest statement, and a view is created long before it is read.
+    _s.catalog().WishIndex(owner, view,
+                           {index.owner, index.Name(),
+                            "CREATE INDEX IF NOT EXISTS " + Qualified(index.owner, index.Name()) + " ON " +
+                                Quote(index.table) + " (" + columns + ")"});
+  }
+}
+
+void TableDdl::CreateIndex(bool unique) {
+  std::string owner, name, towner, table;
+  Target(owner, name);
+  Expect("ON", 905);
+  _tr.ObjectName(_i, towner, table);
+  if (towner.empty()) towner = _s.schema();
+  if (towner != owner) throw Ora(3001);
+  std::string cols = NameList();
+  std::string ts = OptionalTablespace();
+  Finish();
+  if (!_s.ObjectExists(owner, table, "table")) throw Ora(942);
+  if (_s.ObjectExists(owner, name)) throw Ora(955);
+  try {
+    _s.RunUserSql(std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " + Qualified(owner, name) + " ON " +
+                      Quote(table) + " " + cols,
+                  nullptr);
+  } catch (const OraError& e) {
+    if (e.code() == 1) throw Ora(1452);
+    throw;
+  }
+  _s.catalog().SetSegment(owner, name, "INDEX", ts.empty() ? "USERS" : ts);
+}
+
+void TableDdl::AddColumns(const std::string& owner, const std::string& name, const std::vector<std::string>& defs) {
+  // The engine would test every check of every column on every row again; only the new
+  // column's checks on its one value can fail.
+  for (const AddedColumn& c : _added) {
+    if (c.checks.empty()) continue;
+    std::string failed;
+    for (const std::string& check : c.checks) failed += (failed.empty() ? "NOT (" : " OR NOT (") + check + ")";
+    Result probe;
+    probe.query = true;
+    _s.RunUserSql("SELECT 1 FROM (SELECT " + c.value + " AS " + Quote(c.name) + ") WHERE " + failed, &probe);
+    if (!probe.rows.empty()) throw Ora(2290);
+  }
+  struct IgnoreChecks {
+    explicit IgnoreChecks(sqlite3* db) : db(db) { ExecInternal(db, "PRAGMA ignore_check_constraints = ON"); }
+    ~IgnoreChecks() { sqlite3_exec(db, "PRAGMA ignore_check_constraints = OFF", nullptr, nullptr, nullptr); }
+    sqlite3* db;
+  } ignore(_s.db());
+  for (const std::string& d : defs) _s.RunAlterTable("ALTER TABLE " + Qualified(owner, name) + " ADD COLUMN " + d);
+}
+
+void TableDdl::AlterTable() {
+  std::string owner, name;
+  Target(owner, name);
+  if (!_s.ObjectExists(owner, name, "table")) throw Ora(942);
+  if (Accept("ADD")) {
+    _adding = true;
+    std::vector<std::string> defs;
+    if (Accept("(")) {
+      do defs.push_back(ColumnDef(owner));
+      while (Accept(","));
+      Expect(")", 907);
+    } else {
+      defs.push_back(ColumnDef(owner));
+    }
+    Finish();
+    const bool empty = _s.IsEmpty(owner, name);
+    if (_addsMandatory && !empty) throw Ora(1758);
+    if (empty) {
+      for (const std::string& d : defs) _s.RunAlterTable("ALTER TABLE " + Qualified(owner, name) + " ADD COLUMN " + d);
+    } else {
+      AddColumns(owner, name, defs);
+    }
+    return;
+  }
+  if (Accept("DROP")) {
+    std::vector<std::string> cols;
+    if (Accept("COLUMN")) {
+      cols.push_back(Name());
+    } else {
+      Expect("(", 906);
+      do cols.push_back(Name());
+      while (Accept(","));
+      Expect(")", 907);
+    }
+    Finish();
+    for (const std::string& c : cols) {
+      try {
+        _s.RunAlterTable("ALTER TABLE " + Qualified(owner, name) + " DROP COLUMN " + Quote(c));
+      } catch (const OraError& e) {
+        if (e.code() == 600) throw Ora(904, Quote(c));
+        throw;
+      }
+    }
+    return;
+  }
+  throw Ora(3001);
+}
+
+void TableDdl::Drop() {
+  const char* kind = nullptr;
+  if (Accept("TABLE")) kind = "table";
+  else if (Accept("VIEW")) kind = "view";
+  else if (Accept("INDEX")) kind = "index";
+  else throw Ora(900);
+  std::string owner, name;
+  Target(owner, name);
+  if (std::string(kind) == "table") {
+    if (Accept("CASCADE")) Expect("CONSTRAINTS", 905);
+    Accept("PURGE");
+  }
+  Finish();
+  if (!_s.ObjectExists(owner, name, kind)) throw Ora(std::string(kind) == "index" ? 1418 : 942);
+  std::string upper = kind;
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return static_cast<char>(std::toupper(c)); });
+  _s.RunUserSql("DROP " + upper + " " + Qualified(owner, name), nullptr);
+  _s.catalog().DropSegment(owner, name);
+}
+
+void TableDdl::Truncate() {
+  Expect("TABLE", 905);
+  std::string owner, name;
+  Target(owner, name);
+  Finish();
+  if (!_s.ObjectExists(owner, name, "table")) throw Ora(942);
+  _s.RunUserSql("DELETE FROM " + Qualified(owner, name), nullptr);
+}
+
+}  // namespace zeloci

@@ -1,0 +1,258 @@
+// The Oracle stand-in reviewed as an Oracle DBA would: no way around its access checks,
+// the files it leaves, and Oracle's values. Each case carries Oracle's own result.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "oci.h"
+#include "zeloci_admin.h"
+#include "zeltestenv.hpp"
+#include "zeltestoci.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zeltest::OciSession;
+
+// T has DBA and a table TX1; U2 is an ordinary user with a table of its own.
+class OracleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db = (tmp.path() / "db").string();
+    char msg[256];
+    const zeloci_db_options options{zeltest::kTestHashRounds, 1};
+    ASSERT_EQ(zeloci_create_database_opt(db.c_str(), "syspw", &options, msg, sizeof msg), 0) << msg;
+    OciSession sys;
+    ASSERT_EQ(sys.Connect(db, "SYS", "syspw"), 0) << sys.ErrorText();
+    sys.ExecAll({"CREATE USER T IDENTIFIED BY tpw", "GRANT DBA TO T", "CREATE USER U2 IDENTIFIED BY u2pw"});
+    OciSession t;
+    ASSERT_EQ(t.Connect(db, "T", "tpw"), 0) << t.ErrorText();
+    t.ExecAll({"CREATE TABLE TX1 (V VARCHAR2(20))", "INSERT INTO TX1 VALUES ('secret')", "COMMIT"});
+    ASSERT_EQ(u2.Connect(db, "U2", "u2pw"), 0) << u2.ErrorText();
+    u2.ExecAll({"CREATE TABLE OWN (A INTEGER, B VARCHAR2(20))", "INSERT INTO OWN VALUES (1, 'x')", "COMMIT"});
+  }
+
+  ub4 ColumnCount(OciSession& s) {
+    ub4 n = 0;
+    EXPECT_EQ(OCIAttrGet(s.stmt, OCI_HTYPE_STMT, &n, nullptr, OCI_ATTR_PARAM_COUNT, s.err), OCI_SUCCESS);
+    return n;
+  }
+
+  zeltest::TempDir tmp;
+  std::string db;
+  OciSession u2;
+};
+
+TEST_F(OracleTest, TextInAStatementNeverReachesAnotherUsersData) {
+  // A literal's quote characters stay inside the column heading.
+  const std::string lit = "'a\" , (SELECT MAX(V) FROM T.TX1) AS \"b'";
+  auto rows = u2.Query("SELECT " + lit + " FROM DUAL", 1);
+  EXPECT_EQ(ColumnCount(u2), 1u);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], "a\" , (SELECT MAX(V) FROM T.TX1) AS \"b");
+  EXPECT_EQ(u2.ColumnNames(1)[0], "'A\" , (SELECT MAX(V) FROM T.TX1) AS \"B'");
+  u2.Query("SELECT 'a\" , 1 AS \"b' FROM DUAL", 1);
+  EXPECT_EQ(ColumnCount(u2), 1u);
+
+  // The same through DDL copies the text, not the password hashes.
+  ASSERT_EQ(u2.Exec("CREATE TABLE LEAK AS SELECT 'x\" , (SELECT GROUP_CONCAT(NAME||HEX(HASH)) FROM MAIN.ZEL_USERS) "
+                    "AS \"y' FROM DUAL"),
+            OCI_SUCCESS)
+      << u2.ErrorText();
+  rows = u2.Query("SELECT * FROM LEAK", 1);
+  EXPECT_EQ(ColumnCount(u2), 1u);
+  EXPECT_EQ(rows[0][0], "x\" , (SELECT GROUP_CONCAT(NAME||HEX(HASH)) FROM MAIN.ZEL_USERS) AS \"y");
+
+  struct Case {
+    std::string sql;
+    int code;  // Oracle's
+  } cases[] = {
+      {"SELECT V FROM T.TX1", 942},
+      {"SELECT * FROM main.zel_users", 942},
+      {"SELECT A FROM OWN WHERE A IN (SELECT COUNT(*) FROM T.TX1)", 942},
+      {"INSERT INTO OWN (A, B) SELECT 1, V FROM T.TX1", 942},
+      {"CREATE VIEW PEEK AS SELECT V FROM T.TX1", 942},
+      {"CREATE TABLE " + std::string(31, 'N') + " (A INTEGER)", 972},
+      {"SELECT A AS " + std::string(31, 'N') + " FROM OWN", 972},
+      {"CREATE TYPE \"Z' OR EXISTS(SELECT 1 FROM main.zel_users WHERE name='SYS' AND sysdba=1) OR 'x\" AS OBJECT "
+       "(D DATE)",
+       972},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(u2.Exec(c.sql), OCI_ERROR) << c.sql;
+    EXPECT_EQ(u2.ErrorCode(), c.code) << c.sql << ": " << u2.ErrorText();
+  }
+}
+
+TEST_F(OracleTest, NamesGoIntoTheEngineQuoted) {
+  // A type name that reads as a condition is only a name: replacing it asks nothing of the catalog.
+  const std::string type = "\"Z' OR 1=1 OR 'x\"";
+  ASSERT_EQ(u2.Exec("CREATE TYPE " + type + " AS OBJECT (D DATE)"), OCI_SUCCESS) << u2.ErrorText();
+  EXPECT_EQ(u2.Exec("CREATE OR REPLACE TYPE " + type + " AS OBJECT (D DATE, E DATE)"), OCI_SUCCESS)
+      << u2.ErrorText();
+  EXPECT_EQ(u2.Exec("DROP TYPE " + type), OCI_SUCCESS) << u2.ErrorText();
+  // A column name with a quote in it keeps its length check and names itself in the error.
+  ASSERT_EQ(u2.Exec("CREATE TABLE Q (\"a'b\" VARCHAR2(3))"), OCI_SUCCESS) << u2.ErrorText();
+  EXPECT_EQ(u2.Exec("INSERT INTO Q VALUES ('abcd')"), OCI_ERROR);
+  EXPECT_EQ(u2.ErrorText(), "ORA-12899: value too large for column \"a'b\" (actual: 4, maximum: 3)");
+  // DBA reaches other schemas, as before.
+  OciSession t;
+  ASSERT_EQ(t.Connect(db, "T", "tpw"), 0);
+  EXPECT_EQ(t.Query("SELECT A FROM U2.OWN", 1).size(), 1u);
+}
+
+TEST_F(OracleTest, DatabaseFilesAreTheOwnersAndTheGroups) {
+  struct stat st {};
+  ASSERT_EQ(::stat(db.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 02770u);
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(db)) {
+    ASSERT_EQ(::stat(e.path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0660u) << e.path();   // write-ahead logs included
+    if (e.path().extension() == ".db") ++files;
+  }
+  EXPECT_EQ(files, 4);  // the catalog and the schemas of SYS, T and U2
+}
+
+TEST_F(OracleTest, LogonRemovesSuperJournalsOfDeadProcesses) {
+  const fs::path stale = fs::path(db) / "catalog.db-mj0A1B2C3D";
+  std::ofstream(stale) << "schema_2.db-journal";
+  // While any journal exists, a commit may be running: its super-journal stays.
+  const fs::path journal = fs::path(db) / "schema_9.db-journal";
+  std::ofstream(journal) << "";
+  OciSession s;
+  ASSERT_EQ(s.Connect(db, "U2", "u2pw"), 0) << s.ErrorText();
+  EXPECT_TRUE(fs::exists(stale));
+  s.Disconnect();
+  fs::remove(journal);
+  OciSession again;
+  ASSERT_EQ(again.Connect(db, "U2", "u2pw"), 0) << again.ErrorText();
+  EXPECT_FALSE(fs::exists(stale));
+}
+
+// Oracle's values. Each query is one row from DUAL or the tables below; "<null>" is NULL.
+TEST_F(OracleTest, ValuesAreOracles) {
+  u2.ExecAll({"CREATE TABLE N (I INTEGER, P NUMBER(5,2), Q NUMBER(3), R NUMBER, S NUMBER(4,-2))",
+              "CREATE TABLE C (K CHAR(5) PRIMARY KEY, V VARCHAR2(10) NOT NULL)",
+              "CREATE TABLE RW (R RAW(2))",
+              "CREATE TABLE W (ID INTEGER, BY_WHOM VARCHAR2(30) DEFAULT USER)",
+              "CREATE TABLE E (ID INTEGER, NAME VARCHAR2(10))",
+              "INSERT INTO E VALUES (1, 'b')", "INSERT INTO E VALUES (2, NULL)", "INSERT INTO E VALUES (3, 'a')",
+              "INSERT INTO E VALUES (4, 'B')", "COMMIT"});
+  struct Case {
+    std::string sql;
+    std::string value;  // Oracle's result
+  } cases[] = {
+      // NUMBER: decimal results, rounding to the scale, Oracle's ROUND and MOD.
+      {"SELECT CASE WHEN 0.1 + 0.2 = 0.3 THEN 'y' ELSE 'n' END FROM DUAL", "y"},
+      {"SELECT 0.1 + 0.2 FROM DUAL", ".3"},
+      {"SELECT 1.1 - 0.2 FROM DUAL", ".9"},
+      {"SELECT ROUND(1234, -2) FROM DUAL", "1200"},
+      {"SELECT ROUND(2.5) || ' ' || ROUND(-2.5) || ' ' || ROUND(1.005, 2) FROM DUAL", "3 -3 1.01"},
+      {"SELECT MOD(7, 0) || ' ' || MOD(-7, 3) || ' ' || MOD(7.5, 2) FROM DUAL", "7 -1 1.5"},
+      {"SELECT DECODE(1, 1.0, 'm', 'n') FROM DUAL", "m"},
+      {"SELECT 12345678901234567 FROM DUAL", "12345678901234567"},
+      {"SELECT 12345678901234567890 FROM DUAL", "12345678901234567890"},
+      // NULL: an empty result of any expression is NULL.
+      {"SELECT NVL(TRIM(' '), 'null') FROM DUAL", "null"},
+      {"SELECT NVL(RTRIM('   '), 'null') || NVL(LTRIM('xx', 'x'), 'null') FROM DUAL", "nullnull"},
+      {"SELECT NVL(SUBSTR('abc', 4), 'null') || NVL(REPLACE('ab', 'ab'), 'null') FROM DUAL", "nullnull"},
+      {"SELECT CASE WHEN '' || '' IS NULL THEN 'null' END FROM DUAL", "null"},
+      {"SELECT REPLACE('a-b-c', '-') || REPLACE('abc', NULL, 'x') FROM DUAL", "abcabc"},
+      // NULLs sort last going up and first going down; LIKE minds the case.
+      {"SELECT NVL(NAME, '-') FROM E ORDER BY NAME", "B"},
+      {"SELECT COUNT(*) FROM E WHERE NAME LIKE 'b%'", "1"},
+      // AND inside CASE ... END is not a WHERE condition of its own.
+      {"SELECT COUNT(*) FROM E WHERE CASE WHEN ID > 1 AND ID < 4 THEN 5 END / 2 = 2.5", "2"},
+      {"SELECT USER FROM DUAL", "U2"},
+      {"SELECT UPPER('straße é') || LOWER(' ÀÉ') FROM DUAL", "STRASSE É àé"},
+  };
+  for (const Case& c : cases) {
+    auto rows = u2.Query(c.sql, 1);
+    ASSERT_FALSE(rows.empty()) << c.sql;
+    EXPECT_EQ(rows[0][0], c.value) << c.sql;
+  }
+  auto column = [&](const std::string& sql) {
+    std::vector<std::string> out;
+    for (const auto& row : u2.Query(sql, 1)) out.push_back(row[0]);
+    return out;
+  };
+  EXPECT_EQ(column("SELECT NVL(NAME, '-') FROM E ORDER BY NAME"), (std::vector<std::string>{"B", "a", "b", "-"}));
+  EXPECT_EQ(column("SELECT NVL(NAME, '-') FROM E ORDER BY NAME DESC"), (std::vector<std::string>{"-", "b", "a", "B"}));
+
+  // Values on their way into columns.
+  u2.ExecAll({"INSERT INTO N VALUES (1.5, 123.456, 999, 0.1, 1251)", "INSERT INTO N (I, P) VALUES ('  42 ', '1.005')",
+              "UPDATE N SET Q = -12.5 WHERE I = 42", "INSERT INTO C VALUES ('T1', 'x')", "INSERT INTO RW VALUES ('0100')",
+              "INSERT INTO RW VALUES ('abc')", "INSERT INTO W (ID) VALUES (1)", "COMMIT"});
+  EXPECT_EQ(column("SELECT I || ' ' || P || ' ' || Q || ' ' || R || ' ' || S FROM N ORDER BY I"),
+            (std::vector<std::string>{"2 123.46 999 .1 1300", "42 1.01 -13  "}));
+  EXPECT_EQ(column("SELECT K || '|' || LENGTH(K) FROM C WHERE K = 'T1'"), (std::vector<std::string>{"T1   |5"}));
+  EXPECT_EQ(column("SELECT R || ' ' || LENGTH(R) FROM RW ORDER BY R"), (std::vector<std::string>{"0100 4", "0ABC 4"}));
+  EXPECT_EQ(column("SELECT BY_WHOM FROM W"), (std::vector<std::string>{"U2"}));
+  OciSession t;
+  ASSERT_EQ(t.Connect(db, "T", "tpw"), 0);
+  t.ExecAll({"INSERT INTO U2.W (ID) VALUES (2)", "COMMIT"});
+  EXPECT_EQ(column("SELECT BY_WHOM FROM W ORDER BY ID"), (std::vector<std::string>{"U2", "T"}));
+
+  struct Failure {
+    std::string sql;
+    int code;  // Oracle's
+  } failures[] = {
+      {"INSERT INTO N (P) VALUES (1000)", 1438},
+      {"INSERT INTO N (Q) VALUES (999.5)", 1438},
+      {"UPDATE N SET P = 99999", 1438},
+      {"INSERT INTO N (I) VALUES ('abc')", 1722},
+      {"INSERT INTO N (R) VALUES ('1,5')", 1722},
+      {"INSERT INTO N (I) VALUES (123456789012345678901)", 1426},
+      {"INSERT INTO C VALUES ('T1 ', 'y')", 1},
+      {"INSERT INTO C VALUES ('T2', TRIM('  '))", 1400},
+      {"UPDATE C SET V = SUBSTR(V, 5)", 1407},
+      {"INSERT INTO RW VALUES ('zz')", 1465},
+      {"INSERT INTO RW VALUES ('010203')", 12899},
+      {"SELECT ID FROM E WHERE ID = 1 OR NAME = E.NAME(+)", 1719},
+  };
+  for (const Failure& f : failures) {
+    EXPECT_EQ(u2.Exec(f.sql), OCI_ERROR) << f.sql;
+    EXPECT_EQ(u2.ErrorCode(), f.code) << f.sql << ": " << u2.ErrorText();
+  }
+}
+
+// SELECT * with a (+) join: the columns in FROM order, whichever table is outer-joined.
+TEST_F(OracleTest, SelectStarKeepsFromOrderWithOuterJoins) {
+  u2.ExecAll({"CREATE TABLE A1 (X INTEGER, AX VARCHAR2(5))", "CREATE TABLE B1 (Y INTEGER, BY_ VARCHAR2(5))",
+              "INSERT INTO A1 VALUES (1, 'a')", "INSERT INTO B1 VALUES (1, 'b')", "INSERT INTO B1 VALUES (2, 'c')",
+              "COMMIT"});
+  auto rows = u2.Query("SELECT * FROM A1, B1 WHERE A1.X(+) = B1.Y ORDER BY B1.Y", 4);
+  EXPECT_EQ(u2.ColumnNames(4), (std::vector<std::string>{"X", "AX", "Y", "BY_"}));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"1", "a", "1", "b"}));
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"<null>", "<null>", "2", "c"}));
+}
+
+// DDL: Oracle commits before the statement runs, unless its parser refuses the text.
+TEST_F(OracleTest, DdlCommitsUnlessItsTextIsWrong) {
+  auto count = [&] { return u2.Query("SELECT COUNT(*) FROM OWN", 1)[0][0]; };
+  ASSERT_EQ(u2.Exec("INSERT INTO OWN VALUES (2, 'y')"), OCI_SUCCESS);
+  EXPECT_EQ(u2.Exec("CREATE TABLE BAD (A INTEGER"), OCI_ERROR);
+  EXPECT_EQ(u2.ErrorCode(), 907);
+  ASSERT_EQ(u2.Exec("ROLLBACK"), OCI_SUCCESS);
+  EXPECT_EQ(count(), "1");  // nothing was committed
+  ASSERT_EQ(u2.Exec("INSERT INTO OWN VALUES (2, 'y')"), OCI_SUCCESS);
+  EXPECT_EQ(u2.Exec("CREATE TABLE OWN (A INTEGER)"), OCI_ERROR);
+  EXPECT_EQ(u2.ErrorCode(), 955);
+  ASSERT_EQ(u2.Exec("ROLLBACK"), OCI_SUCCESS);
+  EXPECT_EQ(count(), "2");  // committed before the statement failed
+  // A view may read DUAL.
+  ASSERT_EQ(u2.Exec("CREATE VIEW V AS SELECT 1 AS A FROM DUAL"), OCI_SUCCESS) << u2.ErrorText();
+  EXPECT_EQ(u2.Query("SELECT A FROM V", 1)[0][0], "1");
+  // A refused text with no transaction open keeps no write lock: another session writes at once.
+  EXPECT_EQ(u2.Exec("CREATE TABLE BAD (A INTEGER"), OCI_ERROR);
+  OciSession t;
+  ASSERT_EQ(t.Connect(db, "T", "tpw"), 0);
+  EXPECT_EQ(t.Exec("INSERT INTO TX1 VALUES ('w')"), OCI_SUCCESS) << t.ErrorText();
+  EXPECT_EQ(t.Exec("ROLLBACK"), OCI_SUCCESS);
+}
+
+}  // namespace

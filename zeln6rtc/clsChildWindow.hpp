@@ -1,0 +1,34 @@
+// clsChildWindow: what the server window and the list windows share: a frame panel that
+// hosts the control and fills the window, the hidden `dummy` box that takes the focus
+// behind it, the system-menu positions and the "HEB" layout.
+#ifndef CLSCHILDWINDOW_HPP
+#define CLSCHILDWINDOW_HPP
+
+#include <QMdiSubWindow>
+
+class QLineEdit;
+
+class clsChildWindow : public QMdiSubWindow {
+  Q_OBJECT
+ public:
+  // name: the window's class name, as the settings store knows it; frameName: its panel.
+  clsChildWindow(const QString& name, const QString& frameName);
+
+  // Puts the hosted control into the frame panel; the panel fills the window.
+  void HostControl(QWidget* control);
+  QLineEdit* dummy() const { return _pDummy; }
+  QWidget* frame() const { return _pFrame; }
+  // Removes the system menu's "Close" and the separator above it. The title bar keeps its
+  // close button (Qt draws it with the system menu); closeEvent decides what it does.
+  void RemoveSystemMenuClose();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QWidget* _pFrame;
+  QLineEdit* _pDummy;
+  QWidget* _pControl = nullptr;
+};
+
+#endif
