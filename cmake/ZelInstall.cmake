@@ -2,7 +2,7 @@
 #
 # Installed layout (prefix /usr in the package):
 #   bin/                      the programs
-#   lib/<multiarch>/          libzelkernn
+#   lib/orvane/               libzelkernn, the client's private library
 #   share/orvane/             message catalogs and the client's help collection, found by
 #                             the programs as <their folder>/../share/orvane
 #   share/orvane/sql/         mksample.sh and the sample scripts (bin/mksample links to it)
@@ -17,8 +17,12 @@ foreach(program zelzm340 zelreg zelcodepage zelsql zelzmsql zelwfstool zelpea ze
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
+# libzelkernn is the client's own: a private folder, found through the client's run path.
 if(TARGET zelkernn)
-  install(TARGETS zelkernn LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(TARGETS zelkernn LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/orvane)
+endif()
+if(TARGET zeln6rtc)
+  set_target_properties(zeln6rtc PROPERTIES INSTALL_RPATH "\$ORIGIN/../${CMAKE_INSTALL_LIBDIR}/orvane")
 endif()
 
 install(DIRECTORY ${ZEL_BIN_DIR}/ DESTINATION ${ZEL_DATA_DIR}

@@ -67,6 +67,31 @@ TEST_F(OciTest, EachConnectStepReportsItsFailure) {
   }
 }
 
+// What an administrator needs to mend a failed logon: the directory that was looked for,
+// the file that is damaged.
+TEST_F(OciTest, FileFailuresNameTheirPlace) {
+  const std::string nosuch = (tmp.path() / "nosuch").string();
+  OciSession missing;
+  EXPECT_EQ(missing.Connect(nosuch, "RT", "rtpw"), 5);
+  EXPECT_EQ(missing.ErrorText(), "ORA-12154: TNS:could not resolve the connect identifier specified "
+                                 "(no database in " + nosuch + ")");
+
+  std::string damaged;
+  for (const auto& e : std::filesystem::directory_iterator(db)) {
+    if (e.path().filename().string().rfind("schema_", 0) == 0 && e.path().extension() == ".db") {
+      damaged = e.path().string();
+      break;
+    }
+  }
+  ASSERT_FALSE(damaged.empty());
+  for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(damaged + suffix);
+  zeltest::WriteFile(damaged, std::string(4096, 'x'));
+  OciSession broken;
+  EXPECT_NE(broken.Connect(db, "RT", "rtpw"), 0);
+  EXPECT_EQ(broken.ErrorCode(), 1578) << broken.ErrorText();
+  EXPECT_NE(broken.ErrorText().find(", file " + damaged), std::string::npos) << broken.ErrorText();
+}
+
 TEST_F(OciTest, SysdbaSessionReadsDataFilesOthersCannot) {
   OciSession s;
   ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);

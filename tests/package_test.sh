@@ -21,8 +21,10 @@ wanted=(./usr/bin/zelzm340 ./usr/bin/zelreg ./usr/bin/zelsql ./usr/bin/zelcodepa
         ./usr/share/man/man1/zelsql.1.gz ./usr/share/man/man1/zelcodepage.1.gz
         ./usr/share/man/man1/mksample.1.gz ./etc/orvane/registry.reg ./var/lib/orvane/db/)
 if [ -x "$build/bin/zeln6rtc" ]; then
-  wanted+=(./usr/bin/zeln6rtc ./usr/share/orvane/zeln6enu.cat ./usr/share/orvane/zeln6enu.qhc
-           ./usr/share/man/man1/zeln6rtc.1.gz ./usr/share/applications/zeln6rtc.desktop)
+  wanted+=(./usr/bin/zeln6rtc ./usr/bin/zelpea ./usr/lib/orvane/libzelkernn.so
+           ./usr/share/orvane/zeln6enu.cat ./usr/share/orvane/zeln6enu.qhc
+           ./usr/share/man/man1/zeln6rtc.1.gz ./usr/share/applications/zeln6rtc.desktop
+           ./usr/share/icons/hicolor/scalable/apps/zeln6rtc.svg)
 fi
 if [ -x "$build/bin/zelwfs" ]; then
   wanted+=(./usr/bin/zelwfs ./usr/share/man/man1/zelwfs.1.gz)
@@ -35,6 +37,11 @@ dpkg-deb -f "$deb" Depends | grep -q 'libicu' || fail "Depends was not computed 
 
 root="$scratch/root"
 dpkg -x "$deb" "$root"
+if [ -x "$root/usr/bin/zeln6rtc" ]; then
+  # The client's private library is found through its run path, wherever the root is.
+  ldd "$root/usr/bin/zeln6rtc" | grep -q "libzelkernn.so => $root/usr/bin/../lib/orvane/libzelkernn.so" ||
+    { ldd "$root/usr/bin/zeln6rtc"; fail "the installed zeln6rtc does not find libzelkernn"; }
+fi
 work="$scratch/work"
 mkdir -p "$work"
 cd "$work"

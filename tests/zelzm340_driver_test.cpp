@@ -162,10 +162,12 @@ TEST_F(Zelzm340, DatabaseNameFromTheProfileIsAnnouncedAndAnUnknownOneIsReported)
                              std::string(ZelProfile::HidePassword("secret")) + "\"\n";
   DriverRun run = Run({"-d"}, Registry(values));
   EXPECT_EQ(run.process.exitCode, 1) << run.process.err;
-  ExpectMessages(run.process.err,
-                 {"ZEL30506I", "RTALIAS", "ZEL33004E", "OciServerAttach: ", "ZEL30401E", "ZEL30418E", "ORA-12154"});
+  // The diagnostic names the directory the name led to.
+  const std::string where = "(no database in " + (_dir / "RTALIAS").string() + ")";
+  ExpectMessages(run.process.err, {"ZEL30506I", "profile: RTALIAS", "ZEL33004E", "OciServerAttach: ", "ZEL30401E",
+                                   "ZEL30418E", "ORA-12154", where});
   // The connection notice goes to the log only, and the password nowhere.
-  ExpectMessages(run.log, {"ZEL30506I", "ZEL30501I", "RTALIAS", "migrator", "ZEL33004E", "ORA-12154"});
+  ExpectMessages(run.log, {"ZEL30506I", "ZEL30501I", "database RTALIAS as", "migrator", "ZEL33004E", "ORA-12154", where});
   EXPECT_EQ(run.process.err.find("ZEL30501I"), std::string::npos);
   EXPECT_EQ(run.log.find("secret"), std::string::npos);
 
@@ -174,7 +176,7 @@ TEST_F(Zelzm340, DatabaseNameFromTheProfileIsAnnouncedAndAnUnknownOneIsReported)
   run = Run({"-nOTHER", "-d"}, Registry(values));
   EXPECT_EQ(run.process.exitCode, 1) << run.process.err;
   EXPECT_EQ(run.process.err.find("ZEL30506I"), std::string::npos);
-  ExpectMessages(run.log, {"ZEL30501I", "OTHER"});
+  ExpectMessages(run.log, {"ZEL30501I", "database OTHER as", "no database in " + (_dir / "OTHER").string()});
 }
 
 TEST_F(Zelzm340, LogonRefusedByARealDatabaseIsReportedAndEndsWith1) {

@@ -117,13 +117,20 @@ TEST_F(DBLayer, ConnectsWithTheNoticeInTheLogOnlyAndDisconnects) {
   EXPECT_EQ(zeloci_commit_default(nullptr), 1012);
 }
 
+// Where a net service name is looked for (ZEL_DB_HOME, else the default).
+std::string DbHome() {
+  const char* home = std::getenv("ZEL_DB_HOME");
+  return home && *home ? home : "/var/lib/orvane/db";
+}
+
 TEST_F(DBLayer, ConnectFailureNamesTheStepAndShowsTheDatabaseDiagnostic) {
   struct Case {
     std::string name, db, password, label, code, diagnostic;
   };
   const Case cases[] = {
       {"unknown service", "NOSUCHDB", "rtpw", "OciServerAttach: ", "12154",
-       "ORA-12154: TNS:could not resolve the connect identifier specified"},
+       "ORA-12154: TNS:could not resolve the connect identifier specified (no database in " +
+           DbHome() + "/NOSUCHDB)"},
       {"wrong password", _db, "wrong", "OciSessionBegin: ", "1017",
        "ORA-01017: invalid username/password; logon denied"},
   };

@@ -186,8 +186,8 @@ void ThrowEngineError(sqlite3* db, int rc) {
   int primary = rc & 0xFF;
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) throw Ora(54);
   if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) throw Ora(1578, sqlite3_errmsg(db));
-  if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL || primary == SQLITE_READONLY)
-    throw Ora(1115, sqlite3_errmsg(db));
+  if (primary == SQLITE_FULL || primary == SQLITE_READONLY) throw Ora(1114, sqlite3_errmsg(db));
+  if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) throw Ora(1115, sqlite3_errmsg(db));
   throw Ora(600, sqlite3_errmsg(db));
 }
 

@@ -1,6 +1,8 @@
 // zelocierr: Oracle error numbers and texts of the stand-in database.
 #include "zelocierr.hpp"
 
+#include <functional>
+
 #include <cstdio>
 
 namespace zeloci {
@@ -54,6 +56,7 @@ const ErrorText kTexts[] = {
     {1012, "not logged on"},
     {1017, "invalid username/password; logon denied"},
     {1031, "insufficient privileges"},
+    {1114, "IO error writing block to file (%s)"},
     {1115, "IO error reading block from file (%s)"},
     {1400, "cannot insert NULL into (%s)"},
     {1403, "no data found"},
@@ -145,5 +148,18 @@ std::string OraMessage(int code, const std::string& arg) {
 }
 
 OraError Ora(int code, const std::string& arg) { return OraError(code, OraMessage(code, arg)); }
+
+OraError NoDatabase(const std::string& dir) {
+  return OraError(12154, OraMessage(12154) + " (no database in " + dir + ")");
+}
+
+void NamingFile(const std::string& file, const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const OraError& e) {
+    if (e.code() != 1114 && e.code() != 1115 && e.code() != 1578) throw;
+    throw OraError(e.code(), std::string(e.what()) + ", file " + file);
+  }
+}
 
 }  // namespace zeloci

@@ -2,6 +2,7 @@
 #ifndef ZELOCIERR_HPP
 #define ZELOCIERR_HPP
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -22,6 +23,14 @@ OraError Ora(int code, const std::string& arg = std::string());
 
 // The text alone, as Ora(code, arg).what() gives.
 std::string OraMessage(int code, const std::string& arg = std::string());
+
+// ORA-12154 for a net service name that leads to no database: the text names the
+// directory that was looked for.
+OraError NoDatabase(const std::string& dir);
+
+// Runs body; a file error it raises (damaged: 1578, unreadable: 1115, unwritable: 1114)
+// names `file` in its text, so that an administrator knows which file to look at.
+void NamingFile(const std::string& file, const std::function<void()>& body);
 
 }  // namespace zeloci
 

@@ -69,7 +69,7 @@ std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string
   s->_dir = dir;
   const std::string catalogFile = (std::filesystem::path(dir) / "catalog.db").string();
   int rc = sqlite3_open_v2(catalogFile.c_str(), &s->_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) throw Ora(12154);
+  if (rc != SQLITE_OK) throw NoDatabase(dir);
   s->_tx = Transaction(s->_db);
   sqlite3_busy_timeout(s->_db, Transaction::LockWaitMs());
   sqlite3_extended_result_codes(s->_db, 1);
@@ -87,8 +87,10 @@ std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string
   // Oracle upper-cases a user name that is not quoted.
   const std::string user = Upper(userIn);
   Catalog cat(s->_db);
-  s->_sync = cat.Sync();
-  UseWriteAheadLog(s->_db, "main", s->_sync);
+  NamingFile(catalogFile, [&] {
+    s->_sync = cat.Sync();
+    UseWriteAheadLog(s->_db, "main", s->_sync);
+  });
   if (!cat.CheckPassword(user, password)) throw Ora(1017);
   s->_user = *cat.FindUser(user);
   if (sysdba && !s->_user.sysdba) throw Ora(1031);
@@ -126,8 +128,10 @@ void Session::AttachSchema(const UserRecord& user) {
   const std::string file = (std::filesystem::path(_dir) / Catalog::SchemaFile(user.id)).string();
   bool guard = _userSql;
   _userSql = false;
-  ExecInternal(_db, "ATTACH DATABASE ?1 AS " + Quote(user.name), {file});
-  UseWriteAheadLog(_db, Quote(user.name), _sync);
+  NamingFile(file, [&] {
+    ExecInternal(_db, "ATTACH DATABASE ?1 AS " + Quote(user.name), {file});
+    UseWriteAheadLog(_db, Quote(user.name), _sync);
+  });
   _userSql = guard;
   _attached.push_back(user.name);
   // A schema created during the session shows in its dictionary at once.

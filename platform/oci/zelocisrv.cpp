@@ -84,7 +84,7 @@ sword OCIServerAttach(OCIServer* srvhp, OCIError* errhp, const OraText* dblink, 
     std::string name(reinterpret_cast<const char*>(dblink), static_cast<size_t>(dblink_len));
     if (name.find('\0') != std::string::npos) throw Ora(12154);
     std::string dir = ResolveServiceName(name);
-    if (!IsDatabase(dir)) throw Ora(12154);
+    if (!IsDatabase(dir)) throw NoDatabase(dir);
     srv->dir = dir;
   });
 }
