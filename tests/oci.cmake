@@ -7,3 +7,8 @@ foreach(test oci_session_test oci_process_test)
     add_dependencies(${test} zelocirun)
   endif()
 endforeach()
+
+# A read-only database file is a write error (ORA-01114), in a mount namespace of its own.
+add_test(NAME OciFiles.ReadOnlyFileIsAWriteError
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/oci_readonly_test.sh ${ZEL_BIN_DIR})
+set_tests_properties(OciFiles.ReadOnlyFileIsAWriteError PROPERTIES SKIP_RETURN_CODE 77)
