@@ -17,6 +17,7 @@
 
 #include "zelocierr.hpp"
 #include "zelocifmt.hpp"
+#include "zelociseq.hpp"
 #include "zelocitx.hpp"
 
 namespace zeloci {
@@ -152,8 +153,10 @@ void BindPassword(Stmt& s, const std::string& password, int rounds) {
   s.BindInt(4, rounds);
 }
 
-// Creates path empty with mode 0660 whatever the umask: readable by the owner and the
-// database's group only. The engine gives its journals the mode of their database file.
+}  // namespace
+
+// Readable by the owner and the database's group only. The engine gives its journals the
+// mode of their database file.
 bool CreatePrivateFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
   if (fd < 0) return false;
@@ -161,8 +164,6 @@ bool CreatePrivateFile(const std::string& path) {
   ::close(fd);
   return ok;
 }
-
-}  // namespace
 
 void RemoveStaleSuperJournals(const std::string& dir) {
   namespace fs = std::filesystem;
@@ -259,6 +260,7 @@ void CreateDatabase(const std::string& dir, const std::string& sysPassword, cons
       sqlite3_free(err);
       throw Ora(1501);
     }
+    CreateSequenceTable(db);
     ExecInternal(db, "INSERT INTO zel_info VALUES('hash_rounds', ?1), ('sync', ?2)",
                  {std::to_string(options.hashRounds), options.sync ? "full" : "off"});
     Catalog cat(db);

@@ -23,6 +23,9 @@ std::string ResolveServiceName(const std::string& name);
 // True when dir holds a catalog.
 bool IsDatabase(const std::string& dir);
 
+// Creates an empty file rw-rw---- (whatever the umask); false when it exists or cannot be made.
+bool CreatePrivateFile(const std::string& path);
+
 // Creates the empty schema file of a new user. Throws OraError 1115.
 void CreateSchemaFile(const std::string& dir, int64_t userId);
 
