@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "zeloci_admin.h"
 #include "zeltestenv.hpp"
 #include "zeltestoci.hpp"
 
@@ -19,13 +18,8 @@ class OciSequenceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     db = (tmp.path() / "db").string();
-    char msg[256];
-    const zeloci_db_options options{zeltest::kTestHashRounds, 1};
-    ASSERT_EQ(zeloci_create_database_opt(db.c_str(), "syspw", &options, msg, sizeof msg), 0) << msg;
-    OciSession sys;
-    ASSERT_EQ(sys.Connect(db, "SYS", "syspw"), 0) << sys.ErrorText();
-    sys.ExecAll({"CREATE USER T IDENTIFIED BY tpw", "GRANT DBA TO T", "CREATE USER U2 IDENTIFIED BY u2pw",
-                 "CREATE USER U3 IDENTIFIED BY u3pw"});
+    zeltest::CreateTestDatabase(db, {"CREATE USER T IDENTIFIED BY tpw", "GRANT DBA TO T",
+                                     "CREATE USER U2 IDENTIFIED BY u2pw", "CREATE USER U3 IDENTIFIED BY u3pw"});
     ASSERT_EQ(u2.Connect(db, "U2", "u2pw"), 0) << u2.ErrorText();
     u2.ExecAll({"CREATE SEQUENCE S", "CREATE TABLE R (N INTEGER, M INTEGER, K INTEGER)",
                 "CREATE TABLE SRC (K INTEGER)", "INSERT INTO SRC VALUES (1)", "INSERT INTO SRC VALUES (2)",
