@@ -97,36 +97,6 @@ class VerifiedPasswords {
   std::map<std::string, std::string> _digests;
 };
 
-// A prepared statement that is finalised on every path.
-class Stmt {
- public:
-  Stmt(sqlite3* db, const std::string& sql) : _db(db) {
-    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &_s, nullptr);
-    if (rc != SQLITE_OK) ThrowEngineError(db, rc);
-  }
-  ~Stmt() { sqlite3_finalize(_s); }
-  Stmt(const Stmt&) = delete;
-  Stmt& operator=(const Stmt&) = delete;
-  void Bind(int i, const std::string& v) { sqlite3_bind_text(_s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
-  void BindBlob(int i, const std::string& v) { sqlite3_bind_blob(_s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
-  void BindInt(int i, int64_t v) { sqlite3_bind_int64(_s, i, v); }
-  bool Step() {
-    int rc = sqlite3_step(_s);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    ThrowEngineError(_db, rc);
-  }
-  std::string Text(int i) {
-    const void* p = sqlite3_column_blob(_s, i);
-    return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(_s, i))) : std::string();
-  }
-  int64_t Int(int i) { return sqlite3_column_int64(_s, i); }
-
- private:
-  sqlite3* _db;
-  sqlite3_stmt* _s = nullptr;
-};
-
 std::vector<std::string> Split(const std::string& s) {
   std::vector<std::string> out;
   size_t b = 0;

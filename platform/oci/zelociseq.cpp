@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 
 #include "zelocicat.hpp"
 #include "zelociddl.hpp"
@@ -19,27 +18,6 @@ const char* const kSequences =
     "CREATE TABLE IF NOT EXISTS main.zel_sequences(id INTEGER PRIMARY KEY AUTOINCREMENT, owner TEXT NOT NULL,"
     " name TEXT NOT NULL, start INTEGER, increment INTEGER, min_value INTEGER, max_value INTEGER,"
     " cycle INTEGER, cache INTEGER, ordered INTEGER, UNIQUE(owner, name))";
-
-using StmtPtr = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
-
-StmtPtr Prepare(sqlite3* db, const char* sql) {
-  sqlite3_stmt* st = nullptr;
-  const int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-  if (rc != SQLITE_OK) ThrowEngineError(db, rc);
-  return StmtPtr(st, sqlite3_finalize);
-}
-
-bool Step(sqlite3* db, sqlite3_stmt* st) {
-  const int rc = sqlite3_step(st);
-  if (rc == SQLITE_ROW) return true;
-  if (rc != SQLITE_DONE) ThrowEngineError(db, rc);
-  return false;
-}
-
-void Exec(sqlite3* db, const char* sql) {
-  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) ThrowEngineError(db, rc);
-}
 
 // The number after last, or nullopt when it passes the limit in the sequence's direction.
 std::optional<int64_t> Advance(const SequenceRecord& s, int64_t last) {
@@ -146,38 +124,36 @@ std::optional<SequenceRecord> FindSequence(sqlite3* catalog, const std::string& 
   if (sqlite3_table_column_metadata(catalog, "main", "zel_sequences", nullptr, nullptr, nullptr, nullptr, nullptr,
                                     nullptr) != SQLITE_OK)
     return std::nullopt;
-  StmtPtr st = Prepare(catalog,
-                       "SELECT id, start, increment, min_value, max_value, cycle, cache, ordered"
-                       " FROM main.zel_sequences WHERE owner = ?1 AND name = ?2");
-  sqlite3_bind_text(st.get(), 1, owner.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(st.get(), 2, name.c_str(), -1, SQLITE_TRANSIENT);
-  if (!Step(catalog, st.get())) return std::nullopt;
+  Stmt st(catalog, "SELECT id, start, increment, min_value, max_value, cycle, cache, ordered"
+                   " FROM main.zel_sequences WHERE owner = ?1 AND name = ?2");
+  st.Bind(1, owner);
+  st.Bind(2, name);
+  if (!st.Step()) return std::nullopt;
   SequenceRecord s;
   s.owner = owner;
   s.name = name;
-  s.id = sqlite3_column_int64(st.get(), 0);
-  s.start = sqlite3_column_int64(st.get(), 1);
-  s.increment = sqlite3_column_int64(st.get(), 2);
-  s.minValue = sqlite3_column_int64(st.get(), 3);
-  s.maxValue = sqlite3_column_int64(st.get(), 4);
-  s.cycle = sqlite3_column_int64(st.get(), 5) != 0;
-  s.cache = sqlite3_column_int64(st.get(), 6);
-  s.order = sqlite3_column_int64(st.get(), 7) != 0;
+  s.id = st.Int(0);
+  s.start = st.Int(1);
+  s.increment = st.Int(2);
+  s.minValue = st.Int(3);
+  s.maxValue = st.Int(4);
+  s.cycle = st.Int(5) != 0;
+  s.cache = st.Int(6);
+  s.order = st.Int(7) != 0;
   return s;
 }
 
-void CreateSequenceTable(sqlite3* catalog) { Exec(catalog, kSequences); }
+void CreateSequenceTable(sqlite3* catalog) { ExecInternal(catalog, kSequences); }
 
 int64_t SaveSequence(sqlite3* catalog, const SequenceRecord& s) {
   CreateSequenceTable(catalog);
-  StmtPtr st = Prepare(catalog,
-                       "INSERT INTO main.zel_sequences(owner, name, start, increment, min_value, max_value, cycle,"
-                       " cache, ordered) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-  sqlite3_bind_text(st.get(), 1, s.owner.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(st.get(), 2, s.name.c_str(), -1, SQLITE_TRANSIENT);
+  Stmt st(catalog, "INSERT INTO main.zel_sequences(owner, name, start, increment, min_value, max_value, cycle,"
+                   " cache, ordered) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+  st.Bind(1, s.owner);
+  st.Bind(2, s.name);
   const int64_t numbers[] = {s.start, s.increment, s.minValue, s.maxValue, s.cycle, s.cache, s.order};
-  for (int k = 0; k < 7; ++k) sqlite3_bind_int64(st.get(), k + 3, numbers[k]);
-  Step(catalog, st.get());
+  for (int k = 0; k < 7; ++k) st.BindInt(k + 3, numbers[k]);
+  st.Step();
   return sqlite3_last_insert_rowid(catalog);
 }
 
@@ -195,28 +171,32 @@ SequenceNumbers::SequenceNumbers(const std::string& dir, bool sync) {
   }
   sqlite3_busy_timeout(_db, Transaction::LockWaitMs());
   UseWriteAheadLog(_db, "main", sync);
-  Exec(_db, "CREATE TABLE IF NOT EXISTS zel_sequence_numbers(id INTEGER PRIMARY KEY, last INTEGER NOT NULL)");
+  ExecInternal(_db, "CREATE TABLE IF NOT EXISTS zel_sequence_numbers(id INTEGER PRIMARY KEY, last INTEGER NOT NULL)");
 }
 
 SequenceNumbers::~SequenceNumbers() { sqlite3_close_v2(_db); }
 
 int64_t SequenceNumbers::Next(const SequenceRecord& s) {
-  Exec(_db, "BEGIN IMMEDIATE");
+  ExecInternal(_db, "BEGIN IMMEDIATE");
   try {
-    StmtPtr read = Prepare(_db, "SELECT last FROM zel_sequence_numbers WHERE id = ?1");
-    sqlite3_bind_int64(read.get(), 1, s.id);
+    std::optional<int64_t> last;
+    {
+      Stmt read(_db, "SELECT last FROM zel_sequence_numbers WHERE id = ?1");
+      read.BindInt(1, s.id);
+      if (read.Step()) last = read.Int(0);
+    }
     int64_t next = s.start;
-    if (Step(_db, read.get())) {
-      std::optional<int64_t> advanced = Advance(s, sqlite3_column_int64(read.get(), 0));
+    if (last) {
+      std::optional<int64_t> advanced = Advance(s, *last);
       if (advanced) next = *advanced;
       else if (s.cycle) next = s.increment > 0 ? s.minValue : s.maxValue;
       else throw Ora(8004, s.name + ".NEXTVAL " + (s.increment > 0 ? "exceeds MAXVALUE" : "goes below MINVALUE"));
     }
-    StmtPtr write = Prepare(_db, "INSERT OR REPLACE INTO zel_sequence_numbers(id, last) VALUES(?1, ?2)");
-    sqlite3_bind_int64(write.get(), 1, s.id);
-    sqlite3_bind_int64(write.get(), 2, next);
-    Step(_db, write.get());
-    Exec(_db, "COMMIT");
+    Stmt write(_db, "INSERT OR REPLACE INTO zel_sequence_numbers(id, last) VALUES(?1, ?2)");
+    write.BindInt(1, s.id);
+    write.BindInt(2, next);
+    write.Step();
+    ExecInternal(_db, "COMMIT");
     return next;
   } catch (...) {
     sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
