@@ -169,6 +169,11 @@ void ExecInternal(sqlite3* db, const std::string& sql, const std::vector<std::st
   }
 }
 
+bool CatalogHasTable(sqlite3* db, const char* table) {
+  return sqlite3_table_column_metadata(db, "main", table, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) ==
+         SQLITE_OK;
+}
+
 std::string ResolveServiceName(const std::string& name) {
   if (name.empty()) return {};
   if (name.find('/') != std::string::npos) return name;
@@ -376,9 +381,7 @@ void Catalog::WishIndex(const std::string& owner, const std::string& view, const
 
 std::vector<Catalog::IndexWish> Catalog::IndexWishes(const std::string& view) {
   std::vector<IndexWish> out;
-  if (sqlite3_table_column_metadata(_db, "main", "zel_index_wishes", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr) != SQLITE_OK)
-    return out;
+  if (!CatalogHasTable(_db, "zel_index_wishes")) return out;
   Stmt s(_db, "SELECT owner, name, statement FROM main.zel_index_wishes WHERE view = ?1");
   s.Bind(1, view);
   while (s.Step()) out.push_back({s.Text(0), s.Text(1), s.Text(2)});

@@ -147,6 +147,10 @@ class Stmt {
   sqlite3_stmt* _s = nullptr;
 };
 
+// True when the catalog has the table: tables added after a catalog was made come with
+// their first use.
+bool CatalogHasTable(sqlite3* db, const char* table);
+
 // Runs one internal statement with text parameters; throws OraError on failure.
 void ExecInternal(sqlite3* db, const std::string& sql, const std::vector<std::string>& params = {});
 

@@ -80,9 +80,7 @@ std::string Indexes(const std::vector<std::string>& schemas) {
 
 // The catalog's sequences; a catalog made before sequences existed gets its table with the first.
 std::string SequenceTable(sqlite3* db) {
-  if (sqlite3_table_column_metadata(db, "main", "zel_sequences", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr) == SQLITE_OK)
-    return "main.zel_sequences";
+  if (CatalogHasTable(db, "zel_sequences")) return "main.zel_sequences";
   return "(SELECT NULL AS owner, NULL AS name, NULL AS increment, NULL AS min_value, NULL AS max_value,"
          " NULL AS cycle, NULL AS cache, NULL AS ordered WHERE 0)";
 }

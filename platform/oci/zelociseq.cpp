@@ -121,9 +121,7 @@ void DropSequenceStatement(Session& session, const std::vector<Token>& tokens, c
 }
 
 std::optional<SequenceRecord> FindSequence(sqlite3* catalog, const std::string& owner, const std::string& name) {
-  if (sqlite3_table_column_metadata(catalog, "main", "zel_sequences", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr) != SQLITE_OK)
-    return std::nullopt;
+  if (!CatalogHasTable(catalog, "zel_sequences")) return std::nullopt;
   Stmt st(catalog, "SELECT id, start, increment, min_value, max_value, cycle, cache, ordered"
                    " FROM main.zel_sequences WHERE owner = ?1 AND name = ?2");
   st.Bind(1, owner);
