@@ -1,7 +1,10 @@
 // Sequences of the Oracle stand-in, each case with Oracle's own result: one number per
 // row, CURRVAL, limits and CYCLE, numbers a ROLLBACK does not take back, and access.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -157,6 +160,28 @@ TEST_F(OciSequenceTest, AnotherSchemasSequenceNeedsDba) {
   EXPECT_EQ(One(u3, "SELECT COUNT(*) FROM ALL_SEQUENCES"), "0");
   EXPECT_EQ(Code(u3, "SELECT COUNT(*) FROM DBA_SEQUENCES"), 942);
   EXPECT_EQ(One(t, "SELECT COUNT(*) FROM DBA_SEQUENCES WHERE SEQUENCE_OWNER = 'U2'"), "3");
+}
+
+TEST_F(OciSequenceTest, CatalogOlderThanSequencesAndTheNumbersFile) {
+  ASSERT_EQ(u2.Disconnect(), OCI_SUCCESS);
+  // A catalog made before sequences existed has no table for them.
+  sqlite3* cat = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((db + "/catalog.db").c_str(), &cat, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(cat, "DROP TABLE zel_sequences", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(cat);
+
+  OciSession old;
+  ASSERT_EQ(old.Connect(db, "U2", "u2pw"), 0) << old.ErrorText();
+  EXPECT_EQ(One(old, "SELECT COUNT(*) FROM USER_SEQUENCES"), "0");
+  EXPECT_EQ(Code(old, "SELECT S.NEXTVAL FROM DUAL"), 2289);
+  ASSERT_EQ(Code(old, "CREATE SEQUENCE N START WITH 3"), 0) << old.ErrorText();
+  EXPECT_EQ(old.Query("SELECT OBJECT_NAME FROM USER_OBJECTS WHERE OBJECT_TYPE = 'SEQUENCE'", 1), (Rows{{"N"}}));
+  EXPECT_EQ(One(old, "SELECT N.NEXTVAL FROM DUAL"), "3");
+
+  // The numbers' file keeps the database's file mode.
+  struct stat st {};
+  ASSERT_EQ(::stat((db + "/sequences.db").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0660u);
 }
 
 }  // namespace
