@@ -21,12 +21,8 @@ class OracleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     db = (tmp.path() / "db").string();
-    char msg[256];
-    const zeloci_db_options options{zeltest::kTestHashRounds, 1};
-    ASSERT_EQ(zeloci_create_database_opt(db.c_str(), "syspw", &options, msg, sizeof msg), 0) << msg;
-    OciSession sys;
-    ASSERT_EQ(sys.Connect(db, "SYS", "syspw"), 0) << sys.ErrorText();
-    sys.ExecAll({"CREATE USER T IDENTIFIED BY tpw", "GRANT DBA TO T", "CREATE USER U2 IDENTIFIED BY u2pw"});
+    zeltest::CreateTestDatabase(db, {"CREATE USER T IDENTIFIED BY tpw", "GRANT DBA TO T",
+                                     "CREATE USER U2 IDENTIFIED BY u2pw"});
     OciSession t;
     ASSERT_EQ(t.Connect(db, "T", "tpw"), 0) << t.ErrorText();
     t.ExecAll({"CREATE TABLE TX1 (V VARCHAR2(20))", "INSERT INTO TX1 VALUES ('secret')", "COMMIT"});

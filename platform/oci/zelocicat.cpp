@@ -17,6 +17,7 @@
 
 #include "zelocierr.hpp"
 #include "zelocifmt.hpp"
+#include "zelociseq.hpp"
 #include "zelocitx.hpp"
 
 namespace zeloci {
@@ -96,36 +97,6 @@ class VerifiedPasswords {
   std::map<std::string, std::string> _digests;
 };
 
-// A prepared statement that is finalised on every path.
-class Stmt {
- public:
-  Stmt(sqlite3* db, const std::string& sql) : _db(db) {
-    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &_s, nullptr);
-    if (rc != SQLITE_OK) ThrowEngineError(db, rc);
-  }
-  ~Stmt() { sqlite3_finalize(_s); }
-  Stmt(const Stmt&) = delete;
-  Stmt& operator=(const Stmt&) = delete;
-  void Bind(int i, const std::string& v) { sqlite3_bind_text(_s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
-  void BindBlob(int i, const std::string& v) { sqlite3_bind_blob(_s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
-  void BindInt(int i, int64_t v) { sqlite3_bind_int64(_s, i, v); }
-  bool Step() {
-    int rc = sqlite3_step(_s);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    ThrowEngineError(_db, rc);
-  }
-  std::string Text(int i) {
-    const void* p = sqlite3_column_blob(_s, i);
-    return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(_s, i))) : std::string();
-  }
-  int64_t Int(int i) { return sqlite3_column_int64(_s, i); }
-
- private:
-  sqlite3* _db;
-  sqlite3_stmt* _s = nullptr;
-};
-
 std::vector<std::string> Split(const std::string& s) {
   std::vector<std::string> out;
   size_t b = 0;
@@ -152,8 +123,10 @@ void BindPassword(Stmt& s, const std::string& password, int rounds) {
   s.BindInt(4, rounds);
 }
 
-// Creates path empty with mode 0660 whatever the umask: readable by the owner and the
-// database's group only. The engine gives its journals the mode of their database file.
+}  // namespace
+
+// Readable by the owner and the database's group only. The engine gives its journals the
+// mode of their database file.
 bool CreatePrivateFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
   if (fd < 0) return false;
@@ -161,8 +134,6 @@ bool CreatePrivateFile(const std::string& path) {
   ::close(fd);
   return ok;
 }
-
-}  // namespace
 
 void RemoveStaleSuperJournals(const std::string& dir) {
   namespace fs = std::filesystem;
@@ -196,6 +167,11 @@ void ExecInternal(sqlite3* db, const std::string& sql, const std::vector<std::st
   for (size_t i = 0; i < params.size(); ++i) s.Bind(static_cast<int>(i + 1), params[i]);
   while (s.Step()) {
   }
+}
+
+bool CatalogHasTable(sqlite3* db, const char* table) {
+  return sqlite3_table_column_metadata(db, "main", table, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) ==
+         SQLITE_OK;
 }
 
 std::string ResolveServiceName(const std::string& name) {
@@ -259,6 +235,7 @@ void CreateDatabase(const std::string& dir, const std::string& sysPassword, cons
       sqlite3_free(err);
       throw Ora(1501);
     }
+    CreateSequenceTable(db);
     ExecInternal(db, "INSERT INTO zel_info VALUES('hash_rounds', ?1), ('sync', ?2)",
                  {std::to_string(options.hashRounds), options.sync ? "full" : "off"});
     Catalog cat(db);
@@ -404,9 +381,7 @@ void Catalog::WishIndex(const std::string& owner, const std::string& view, const
 
 std::vector<Catalog::IndexWish> Catalog::IndexWishes(const std::string& view) {
   std::vector<IndexWish> out;
-  if (sqlite3_table_column_metadata(_db, "main", "zel_index_wishes", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr) != SQLITE_OK)
-    return out;
+  if (!CatalogHasTable(_db, "zel_index_wishes")) return out;
   Stmt s(_db, "SELECT owner, name, statement FROM main.zel_index_wishes WHERE view = ?1");
   s.Bind(1, view);
   while (s.Step()) out.push_back({s.Text(0), s.Text(1), s.Text(2)});

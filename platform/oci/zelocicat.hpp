@@ -23,6 +23,9 @@ std::string ResolveServiceName(const std::string& name);
 // True when dir holds a catalog.
 bool IsDatabase(const std::string& dir);
 
+// Creates an empty file rw-rw---- (whatever the umask); false when it exists or cannot be made.
+bool CreatePrivateFile(const std::string& path);
+
 // Creates the empty schema file of a new user. Throws OraError 1115.
 void CreateSchemaFile(const std::string& dir, int64_t userId);
 
@@ -111,10 +114,45 @@ class Catalog {
   sqlite3* _db;
 };
 
-// Runs one internal statement with text parameters; throws OraError on failure.
-void ExecInternal(sqlite3* db, const std::string& sql, const std::vector<std::string>& params = {});
 // Maps an engine failure to the Oracle error a user sees.
 [[noreturn]] void ThrowEngineError(sqlite3* db, int rc);
+
+// A prepared statement that is finalised on every path.
+class Stmt {
+ public:
+  Stmt(sqlite3* db, const std::string& sql) : _db(db) {
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &_s, nullptr);
+    if (rc != SQLITE_OK) ThrowEngineError(db, rc);
+  }
+  ~Stmt() { sqlite3_finalize(_s); }
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+  void Bind(int i, const std::string& v) { sqlite3_bind_text(_s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
+  void BindBlob(int i, const std::string& v) { sqlite3_bind_blob(_s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
+  void BindInt(int i, int64_t v) { sqlite3_bind_int64(_s, i, v); }
+  bool Step() {
+    int rc = sqlite3_step(_s);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    ThrowEngineError(_db, rc);
+  }
+  std::string Text(int i) {
+    const void* p = sqlite3_column_blob(_s, i);
+    return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(_s, i))) : std::string();
+  }
+  int64_t Int(int i) { return sqlite3_column_int64(_s, i); }
+
+ private:
+  sqlite3* _db;
+  sqlite3_stmt* _s = nullptr;
+};
+
+// True when the catalog has the table: tables added after a catalog was made come with
+// their first use.
+bool CatalogHasTable(sqlite3* db, const char* table);
+
+// Runs one internal statement with text parameters; throws OraError on failure.
+void ExecInternal(sqlite3* db, const std::string& sql, const std::vector<std::string>& params = {});
 
 }  // namespace zeloci
 

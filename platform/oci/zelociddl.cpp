@@ -2,6 +2,7 @@
 // Each statement runs inside Transaction::Ddl.
 #include "zelociddl.hpp"
 
+#include "zelociseq.hpp"
 #include "zelocitbl.hpp"
 #include "zelocityp.hpp"
 #include "zelociusr.hpp"
@@ -23,7 +24,7 @@ void DdlStatement::Target(std::string& owner, std::string& name) {
 
 bool DdlStatement::NameTaken(const std::string& owner, const std::string& name) {
   return _s.ObjectExists(owner, name, "table") || _s.ObjectExists(owner, name, "view") ||
-         _s.catalog().FindType(owner, name).has_value();
+         _s.catalog().FindType(owner, name).has_value() || FindSequence(_s.db(), owner, name).has_value();
 }
 
 void RunDdl(Session& session, const std::vector<Token>& tokens, const std::string& text, Result&) {
@@ -56,6 +57,7 @@ void RunDdl(Session& session, const std::vector<Token>& tokens, const std::strin
     }
     if (accept("INDEX") && !orReplace) return tables().CreateIndex(false);
     if (accept("USER") && !orReplace) return UserDdl(session, tokens, text, i).CreateUser();
+    if (accept("SEQUENCE") && !orReplace) return CreateSequenceStatement(session, tokens, text, i);
     if (accept("TABLESPACE") && !orReplace) return UserDdl(session, tokens, text, i).CreateTablespace();
     if (accept("TYPE")) {
       if (accept("BODY")) return TypeDdl(session, tokens, text, i).CreateTypeBody(orReplace);
@@ -73,6 +75,7 @@ void RunDdl(Session& session, const std::vector<Token>& tokens, const std::strin
   if (verb.is("TRUNCATE")) return tables().Truncate();
   if (accept("TABLESPACE")) return UserDdl(session, tokens, text, i).DropTablespace();
   if (accept("TYPE")) return TypeDdl(session, tokens, text, i).Drop();
+  if (accept("SEQUENCE")) return DropSequenceStatement(session, tokens, text, i);
   return tables().Drop();
 }
 

@@ -31,7 +31,7 @@ class DdlStatement {
   static std::string Qualified(const std::string& owner, const std::string& name) {
     return Quote(owner) + "." + Quote(name);
   }
-  // True when a table, view or type of that name exists in the schema.
+  // True when a table, view, type or sequence of that name exists in the schema.
   bool NameTaken(const std::string& owner, const std::string& name);
   void RequireDba() {
     if (!_s.dba()) throw Ora(1031);

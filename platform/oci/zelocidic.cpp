@@ -11,11 +11,12 @@ namespace zeloci {
 
 namespace {
 
-const std::set<std::string> kOwnViews = {"USER_TABLES", "USER_VIEWS", "USER_TAB_COLUMNS", "USER_INDEXES",
-                                         "USER_OBJECTS", "TAB", "ALL_TABLES", "ALL_VIEWS", "ALL_TAB_COLUMNS",
-                                         "ALL_INDEXES", "ALL_OBJECTS"};
-const std::set<std::string> kDbaViews = {"DBA_TABLES", "DBA_VIEWS",  "DBA_TAB_COLUMNS", "DBA_INDEXES",
-                                         "DBA_OBJECTS", "DBA_USERS", "DBA_TABLESPACES"};
+const std::set<std::string> kOwnViews = {"USER_TABLES",   "USER_VIEWS",    "USER_TAB_COLUMNS", "USER_INDEXES",
+                                         "USER_OBJECTS",  "USER_SEQUENCES", "TAB",             "ALL_TABLES",
+                                         "ALL_VIEWS",     "ALL_TAB_COLUMNS", "ALL_INDEXES",     "ALL_OBJECTS",
+                                         "ALL_SEQUENCES"};
+const std::set<std::string> kDbaViews = {"DBA_TABLES",  "DBA_VIEWS", "DBA_TAB_COLUMNS", "DBA_INDEXES",
+                                         "DBA_OBJECTS", "DBA_USERS", "DBA_TABLESPACES", "DBA_SEQUENCES"};
 
 std::string Literal(const std::string& s) {
   std::string out = "'";
@@ -77,14 +78,32 @@ std::string Indexes(const std::vector<std::string>& schemas) {
   });
 }
 
-std::string Objects(const std::vector<std::string>& schemas) {
-  return PerSchema(schemas, [](const std::string& owner, const std::string& db) {
+// The catalog's sequences; a catalog made before sequences existed gets its table with the first.
+std::string SequenceTable(sqlite3* db) {
+  if (CatalogHasTable(db, "zel_sequences")) return "main.zel_sequences";
+  return "(SELECT NULL AS owner, NULL AS name, NULL AS increment, NULL AS min_value, NULL AS max_value,"
+         " NULL AS cycle, NULL AS cache, NULL AS ordered WHERE 0)";
+}
+
+std::string Objects(const std::vector<std::string>& schemas, const std::string& sequences) {
+  return PerSchema(schemas, [&](const std::string& owner, const std::string& db) {
     return "SELECT " + owner + " AS OWNER, s.name AS OBJECT_NAME, upper(s.type) AS OBJECT_TYPE, 'VALID' AS STATUS"
            " FROM " + db + ".sqlite_schema s WHERE s.type IN ('table', 'view', 'index') AND " + kUserObject +
+           " UNION ALL SELECT owner, name, 'SEQUENCE', 'VALID' FROM " + sequences + " WHERE owner = " + owner +
            " UNION ALL SELECT owner, name, 'TYPE', 'VALID' FROM main.zel_types WHERE owner = " + owner +
            " UNION ALL SELECT owner, name, 'TYPE BODY', 'VALID' FROM main.zel_types WHERE owner = " + owner +
            " AND body IS NOT NULL AND body <> ''";
   });
+}
+
+// LAST_NUMBER is left out: the numbers given live outside the catalog (zelociseq).
+std::string Sequences(const std::vector<std::string>& schemas, const std::string& sequences) {
+  std::string owners;
+  for (const std::string& s : schemas) owners += (owners.empty() ? "" : ", ") + Literal(s);
+  return "SELECT owner AS SEQUENCE_OWNER, name AS SEQUENCE_NAME, min_value AS MIN_VALUE, max_value AS MAX_VALUE,"
+         " increment AS INCREMENT_BY, CASE WHEN cycle THEN 'Y' ELSE 'N' END AS CYCLE_FLAG,"
+         " CASE WHEN ordered THEN 'Y' ELSE 'N' END AS ORDER_FLAG, cache AS CACHE_SIZE"
+         " FROM " + sequences + " WHERE owner IN (" + owners + ")";
 }
 
 // The USER_ form: the ALL_ form's rows of the own schema, without OWNER.
@@ -158,25 +177,30 @@ void CreateDictionary(sqlite3* db, const std::vector<std::string>& schemas, bool
   if (schemas.empty()) return;
   const std::vector<std::string> own{schemas.front()};
   const std::vector<std::string>& all = dba || sysdba ? schemas : own;
+  const std::string sequences = SequenceTable(db);
   View(db, "ALL_TABLES", Tables(all));
   View(db, "ALL_VIEWS", Views(all));
   View(db, "ALL_TAB_COLUMNS", Columns(all));
   View(db, "ALL_INDEXES", Indexes(all));
-  View(db, "ALL_OBJECTS", Objects(all));
+  View(db, "ALL_OBJECTS", Objects(all, sequences));
+  View(db, "ALL_SEQUENCES", Sequences(all, sequences));
   View(db, "USER_TABLES", UserForm(Tables(own), "TABLE_NAME, TABLESPACE_NAME"));
   View(db, "USER_VIEWS", UserForm(Views(own), "VIEW_NAME"));
   View(db, "USER_TAB_COLUMNS", UserForm(Columns(own), "TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH,"
                                                       " DATA_PRECISION, DATA_SCALE, NULLABLE, COLUMN_ID"));
   View(db, "USER_INDEXES", UserForm(Indexes(own), "INDEX_NAME, TABLE_NAME, UNIQUENESS, TABLESPACE_NAME"));
-  View(db, "USER_OBJECTS", UserForm(Objects(own), "OBJECT_NAME, OBJECT_TYPE, STATUS"));
-  View(db, "TAB", "SELECT OBJECT_NAME AS TNAME, OBJECT_TYPE AS TABTYPE, NULL AS CLUSTERID FROM (" + Objects(own) +
+  View(db, "USER_OBJECTS", UserForm(Objects(own, sequences), "OBJECT_NAME, OBJECT_TYPE, STATUS"));
+  View(db, "USER_SEQUENCES", UserForm(Sequences(own, sequences), "SEQUENCE_NAME, MIN_VALUE, MAX_VALUE, INCREMENT_BY,"
+                                                      " CYCLE_FLAG, ORDER_FLAG, CACHE_SIZE"));
+  View(db, "TAB", "SELECT OBJECT_NAME AS TNAME, OBJECT_TYPE AS TABTYPE, NULL AS CLUSTERID FROM (" + Objects(own, sequences) +
                       ") WHERE OBJECT_TYPE IN ('TABLE', 'VIEW')");
   if (!dba && !sysdba) return;
   View(db, "DBA_TABLES", Tables(schemas));
   View(db, "DBA_VIEWS", Views(schemas));
   View(db, "DBA_TAB_COLUMNS", Columns(schemas));
   View(db, "DBA_INDEXES", Indexes(schemas));
-  View(db, "DBA_OBJECTS", Objects(schemas));
+  View(db, "DBA_OBJECTS", Objects(schemas, sequences));
+  View(db, "DBA_SEQUENCES", Sequences(schemas, sequences));
   View(db, "DBA_USERS", "SELECT name AS USERNAME, id AS USER_ID, 'OPEN' AS ACCOUNT_STATUS, created AS CREATED"
                         " FROM main.zel_users");
   View(db, "DBA_TABLESPACES", "SELECT name AS TABLESPACE_NAME, 'ONLINE' AS STATUS,"

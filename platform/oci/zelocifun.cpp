@@ -744,7 +744,7 @@ void RegisterSessionFunctions(sqlite3* db, const std::string* user) {
 }
 
 bool AllowedFunction(const std::string& upperName) {
-  if (upperName == "ZEL_USER") return true;
+  if (upperName == "ZEL_USER" || upperName == "ZEL_SEQUENCE") return true;
   for (const Function& f : kFunctions)
     if (upperName == f.name) return true;
   for (const char* b : kBuiltins)

@@ -25,6 +25,8 @@ std::string Translator::Heading(size_t from, size_t to) const {
     if (nameSlot ? !(At(k).isName() || At(k).is("*")) || IsKeyword(At(k)) : !At(k).is(".")) chain = false;
   }
   if (to - from == 1 && (At(from).is("SYSDATE") || At(from).is("USER"))) chain = false;
+  // seq.NEXTVAL and seq.CURRVAL are headed by the pseudocolumn.
+  if (chain && to - from >= 3 && (At(to - 1).is("NEXTVAL") || At(to - 1).is("CURRVAL"))) return At(to - 1).up;
   if (chain && (to - from) % 2 == 1) return {};
   std::string heading;
   for (size_t k = from; k < to; ++k) {

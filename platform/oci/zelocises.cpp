@@ -97,6 +97,16 @@ std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string
   s->_sysdba = sysdba;
   s->_schema = sysdba ? "SYS" : s->_user.name;
   RegisterSessionFunctions(s->_db, &s->_schema);
+  sqlite3_create_function_v2(
+      s->_db, "ZEL_SEQUENCE", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, s.get(),
+      [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+        try {
+          sqlite3_result_int64(ctx, static_cast<Session*>(sqlite3_user_data(ctx))->SequenceValue(sqlite3_value_int64(argv[0])));
+        } catch (const OraError& e) {
+          sqlite3_result_error(ctx, e.what(), -1);
+        }
+      },
+      nullptr, nullptr, nullptr);
 
   // The session's own schema first, then the others while the engine allows.
   std::vector<UserRecord> users = cat.Users();
@@ -135,6 +145,10 @@ void Session::AttachSchema(const UserRecord& user) {
   _userSql = guard;
   _attached.push_back(user.name);
   // A schema created during the session shows in its dictionary at once.
+  RefreshDictionary();
+}
+
+void Session::RefreshDictionary() {
   if (_dictionary) CreateDictionary(_db, _attached, dba(), _sysdba);
 }
 
@@ -151,7 +165,42 @@ NameContext Session::Names() {
     return catalog().FindType(owner, name);
   };
   ctx.columns = [this](const std::string& owner, const std::string& table) { return Columns(owner, table); };
+  ctx.sequence = [this](const std::string& owner, const std::string& name, bool next) {
+    return SequenceReference(owner, name, next);
+  };
   return ctx;
+}
+
+std::string Session::SequenceReference(const std::string& ownerIn, const std::string& name, bool next) {
+  const std::string owner = ownerIn.empty() ? _schema : ownerIn;
+  // A DDL statement would keep the reference (a view, a default): Oracle refuses it there.
+  if (_ddl) throw Ora(2287);
+  std::optional<SequenceRecord> found;
+  if (owner == _schema || dba()) found = FindSequence(_db, owner, name);
+  if (!found) throw Ora(2289);
+  SequenceUse& use = _statementSequences[found->id];
+  use.sequence = *found;
+  ++use.refs;
+  use.next = use.next || next;
+  return "ZEL_SEQUENCE(" + std::to_string(found->id) + ")";
+}
+
+int64_t Session::SequenceValue(int64_t id) {
+  auto it = _statementSequences.find(id);
+  // Only a reference the translation resolved, with its access check, reaches a sequence.
+  if (it == _statementSequences.end()) throw Ora(904, "\"ZEL_SEQUENCE\"");
+  SequenceUse& use = it->second;
+  if (!use.next) {
+    auto last = _currval.find(id);
+    if (last == _currval.end()) throw Ora(8002, use.sequence.name);
+    return last->second;
+  }
+  if (use.calls++ % use.refs == 0) {
+    if (!_sequenceNumbers) _sequenceNumbers = std::make_unique<SequenceNumbers>(_dir, _sync);
+    use.value = _sequenceNumbers->Next(use.sequence);
+    _currval[id] = use.value;
+  }
+  return use.value;
 }
 
 int Session::Authorize(void* self, int action, const char* a, const char* b, const char* db, const char* view) {
@@ -385,6 +434,7 @@ bool Session::IsEmpty(const std::string& owner, const std::string& table) {
 Result Session::Execute(const std::string& sql) {
   Result result;
   Fault::BeforeStatement();
+  _statementSequences.clear();
   std::vector<Token> tokens = Lex(sql);
   const Token& first = tokens[0];
   if (first.kind == Tok::End) throw Ora(900);

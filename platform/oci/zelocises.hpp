@@ -7,12 +7,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "zelocicat.hpp"
+#include "zelociseq.hpp"
 #include "zelocisql.hpp"
 #include "zelocitx.hpp"
 
@@ -71,6 +73,8 @@ class Session {
   bool IsEmpty(const std::string& owner, const std::string& table);
   // Attaches a schema created during this session (after its DDL has committed).
   void AttachSchema(const UserRecord& user);
+  // Makes the dictionary views again, for what the catalog or the attached schemas gained.
+  void RefreshDictionary();
   // Work to do once the running DDL has committed.
   void AfterCommit(std::function<void()> f) { _afterCommit.push_back(std::move(f)); }
 
@@ -80,6 +84,10 @@ class Session {
   // True when SQL built from a user's statement may touch the engine database db (through view).
   bool MayUse(const std::string& db, const char* view) const;
   [[noreturn]] void ThrowUserError(int rc);
+  // seq.NEXTVAL or seq.CURRVAL met in the statement being translated: ZEL_SEQUENCE(id).
+  std::string SequenceReference(const std::string& owner, const std::string& name, bool next);
+  // The value of ZEL_SEQUENCE(id) for the row being made. Throws OraError.
+  int64_t SequenceValue(int64_t id);
   // Makes the indexes wished for the views the statement being prepared reads (zelociidx);
   // true when it made any.
   bool MakeWishedIndexes();
@@ -101,6 +109,20 @@ class Session {
   std::vector<std::function<void()>> _afterCommit;
   std::string _targetOwner, _targetTable;
   bool _updating = false;  // the DML running is an UPDATE
+
+  // Oracle takes one number per row of a statement, however often the row names
+  // NEXTVAL, and CURRVAL in that row is the same number. The engine computes the
+  // references of a row one after the other, so each row uses `refs` calls.
+  struct SequenceUse {
+    SequenceRecord sequence;
+    int refs = 0;       // NEXTVAL and CURRVAL in the statement
+    bool next = false;  // NEXTVAL among them
+    int64_t calls = 0;
+    int64_t value = 0;
+  };
+  std::map<int64_t, SequenceUse> _statementSequences;  // by sequence id
+  std::map<int64_t, int64_t> _currval;                 // the session's last NEXTVAL of each
+  std::unique_ptr<SequenceNumbers> _sequenceNumbers;   // opened with the first NEXTVAL
 };
 
 // The name prefix of the check that stands for NOT NULL on a column added to a table.

@@ -261,6 +261,9 @@ std::string Translator::Chain(size_t& i, size_t end, std::string* outerAlias) {
     i += 3;
     return quoted(names);
   }
+  const bool pseudo = names.back() == "NEXTVAL" || names.back() == "CURRVAL";
+  if (pseudo && (names.size() == 2 || names.size() == 3) && !At(i).is("(") && _ctx.sequence)
+    return _ctx.sequence(names.size() == 3 ? names[0] : "", names[names.size() - 2], names.back() == "NEXTVAL");
   // ROWNUM elsewhere: the number of the row as the query produces it.
   if (names.size() == 1 && names[0] == "ROWNUM" && At(i - 1).kind == Tok::Word) return "ROW_NUMBER() OVER ()";
   if (!At(i).is("(")) return quoted(names);

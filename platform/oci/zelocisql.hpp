@@ -27,6 +27,8 @@ struct NameContext {
   std::function<std::optional<Catalog::TypeRecord>(const std::string&, const std::string&)> findType;
   // The columns of a table (owner, name) in order, each with its declared engine type.
   std::function<std::vector<std::pair<std::string, std::string>>(const std::string&, const std::string&)> columns;
+  // owner.name.NEXTVAL (next) or CURRVAL as engine SQL (owner empty when not given); throws 2289.
+  std::function<std::string(const std::string&, const std::string&, bool)> sequence;
 };
 
 // "NAME" quoted for the engine, any '"' in it doubled; throws OraError 972 when longer than 30 bytes.

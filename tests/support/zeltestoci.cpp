@@ -70,21 +70,23 @@ std::vector<std::string> Collection(const char* const* texts, int32_t count, con
   return out;
 }
 
-void CreateRuntimeDatabase(const std::string& dir, const std::string& actwiFile, const std::string& actwiName) {
+void CreateTestDatabase(const std::string& dir, const std::vector<std::string>& sysStatements) {
   char msg[256];
   const zeloci_db_options options{kTestHashRounds, 1};
   if (zeloci_create_database_opt(dir.c_str(), "syspw", &options, msg, sizeof msg) != 0)
     throw std::runtime_error(msg);
-  {
-    OciSession sys;
-    if (sys.Connect(dir, "SYS", "syspw") != 0) throw std::runtime_error("SYS logon: " + sys.ErrorText());
-    sys.ExecAll({"CREATE USER RT IDENTIFIED BY rtpw DEFAULT TABLESPACE USERS", "GRANT DBA TO RT",
-                 "GRANT SYSDBA TO RT",
-                 "CREATE TABLESPACE " + actwiName + " DATAFILE '" +
-                     ZelMigReplacePlaceholder(actwiFile, "'", "''") + "' SIZE 10M",
-                 "CREATE TABLESPACE CONTAINR DATAFILE '/oradata/rt/containr01.dbf' SIZE 10M AUTOEXTEND ON NEXT 1M "
-                 "MAXSIZE UNLIMITED"});
-  }
+  OciSession sys;
+  if (sys.Connect(dir, "SYS", "syspw") != 0) throw std::runtime_error("SYS logon: " + sys.ErrorText());
+  sys.ExecAll(sysStatements);
+}
+
+void CreateRuntimeDatabase(const std::string& dir, const std::string& actwiFile, const std::string& actwiName) {
+  CreateTestDatabase(dir, {"CREATE USER RT IDENTIFIED BY rtpw DEFAULT TABLESPACE USERS", "GRANT DBA TO RT",
+                           "GRANT SYSDBA TO RT",
+                           "CREATE TABLESPACE " + actwiName + " DATAFILE '" +
+                               ZelMigReplacePlaceholder(actwiFile, "'", "''") + "' SIZE 10M",
+                           "CREATE TABLESPACE CONTAINR DATAFILE '/oradata/rt/containr01.dbf' SIZE 10M AUTOEXTEND ON "
+                           "NEXT 1M MAXSIZE UNLIMITED"});
   OciSession rt;
   if (rt.Connect(dir, "RT", "rtpw") != 0) throw std::runtime_error("RT logon: " + rt.ErrorText());
   rt.ExecAll({

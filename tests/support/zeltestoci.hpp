@@ -33,6 +33,10 @@ class OciSession : public ZelSqlLogon {
 // for the disk, so logons and DDL stay cheap.
 inline constexpr int kTestHashRounds = 1000;
 
+// Creates a test database at dir with SYS/syspw and runs sysStatements as SYS.
+// Throws std::runtime_error on any failure.
+void CreateTestDatabase(const std::string& dir, const std::vector<std::string>& sysStatements);
+
 // Creates a database at dir with SYS/syspw and the user RT/rtpw (DBA, SYSDBA),
 // tablespaces ACTWI (data file actwiFile) and CONTAINR, and a runtime schema at level 3.3.0.
 // The runtime tables' tablespace may be given another name (then ACTWI does not exist).
