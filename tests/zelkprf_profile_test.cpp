@@ -193,8 +193,10 @@ TEST_F(ProfileTest, MalformedFileFailsWith1015) {
   } catch (const ZelOSException& e) {
     EXPECT_EQ(e.ReturnCode(), 1015);
     EXPECT_EQ(e.ReasonCode(), 0);
+    // The key, then the file and the line of the fault.
     EXPECT_EQ(e.ServiceName(),
-              ZelString("RegOpenKeyEx(Software\\Halvard\\Orvane\\3.2\\Configuration\\PROD)"));
+              ZelString("RegOpenKeyEx(Software\\Halvard\\Orvane\\3.2\\Configuration\\PROD; registry file '") +
+                  File().c_str() + "' is corrupt: line 5: dword: needs 1 to 8 hex digits)");
     ZelString expected = ZelString("ZelOSException, ServiceName=") + e.ServiceName() +
                          ", ReturnCode=1015, ReasonCode=0, Origin=File=" + e.Origin().File() +
                          ", Line=" + ZelString::FromNumber(e.Origin().Line()) +
@@ -211,7 +213,8 @@ TEST_F(ProfileTest, UnreadableFileFailsWith5) {
     ADD_FAILURE() << "an unreadable registry was read";
   } catch (const ZelOSException& e) {
     EXPECT_EQ(e.ReturnCode(), 5);
-    EXPECT_EQ(e.ServiceName(), ZelString("RegOpenKeyEx(Software\\Halvard\\Orvane\\3.2\\Configuration)"));
+    EXPECT_EQ(e.ServiceName(), ZelString("RegOpenKeyEx(Software\\Halvard\\Orvane\\3.2\\Configuration; registry file '") +
+                                   Tmp().path().c_str() + "' cannot be read: Is a directory)");
   }
 }
 
