@@ -7,8 +7,9 @@
 // True when standard input is a terminal.
 bool ZelStdinIsTerminal();
 
-// Writes prompt to the terminal and reads one line from it with echo switched off;
-// the line end is not part of *line. False at end of input or when the terminal fails.
-bool ZelReadHiddenLine(const char* prompt, std::string* line);
+// One line of standard input without its line end. At a terminal, prompt goes to standard
+// error first and the typed text is not echoed; otherwise (a script's pipe) the line is
+// read as it comes. False at end of input or when the terminal fails.
+bool ZelReadSecretLine(const char* prompt, std::string* line);
 
 #endif

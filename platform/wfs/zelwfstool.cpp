@@ -1,7 +1,5 @@
 // zelwfs: the administrators' tool of the workflow service, and a way to look at what the
 // runtime client will show. See the usage text below.
-#include <unistd.h>
-
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -12,10 +10,10 @@
 
 #include "zelkmodi.hpp"
 #include "zelkprf.hpp"
+#include "zelkterm.hpp"
 #include "zelwfs.hpp"
 #include "zelwfsadm.hpp"
 #include "zelwfslgn.hpp"
-#include "zelwfsterm.hpp"
 
 namespace {
 
@@ -66,10 +64,10 @@ int Refused(int32_t rc, const std::string& text1 = "", const std::string& text2 
 }
 
 bool ReadPassword(bool twice, std::string& password) {
-  if (!ZelWfsReadSecret("Password: ", password)) return false;
-  if (!twice || !isatty(STDIN_FILENO)) return true;
+  if (!ZelReadSecretLine("Password: ", &password)) return false;
+  if (!twice || !ZelStdinIsTerminal()) return true;
   std::string again;
-  return ZelWfsReadSecret("Password again: ", again) && again == password;
+  return ZelReadSecretLine("Password again: ", &again) && again == password;
 }
 
 using Args = std::vector<std::string>;

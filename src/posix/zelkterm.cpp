@@ -8,9 +8,20 @@
 #include <cstdio>
 #include <iostream>
 
+namespace {
+
+bool ReadLine(std::string* line) {
+  if (!std::getline(std::cin, *line)) return false;
+  if (!line->empty() && line->back() == '\r') line->pop_back();
+  return true;
+}
+
+}  // namespace
+
 bool ZelStdinIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 
-bool ZelReadHiddenLine(const char* prompt, std::string* line) {
+bool ZelReadSecretLine(const char* prompt, std::string* line) {
+  if (!ZelStdinIsTerminal()) return ReadLine(line);
   std::fputs(prompt, stderr);
   std::fflush(stderr);
   termios saved{};
@@ -20,8 +31,7 @@ bool ZelReadHiddenLine(const char* prompt, std::string* line) {
   quiet.c_lflag |= ECHONL;   // the line feed still shows, so the next prompt starts below
   // TCSANOW keeps what was typed ahead; TCSAFLUSH would throw it away.
   if (::tcsetattr(STDIN_FILENO, TCSANOW, &quiet) != 0) return false;
-  bool ok = static_cast<bool>(std::getline(std::cin, *line));
+  const bool ok = ReadLine(line);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  if (ok && !line->empty() && line->back() == '\r') line->pop_back();
   return ok;
 }

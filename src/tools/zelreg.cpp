@@ -158,17 +158,12 @@ std::string DwordBytes(const std::string& text) {
 // line of standard input (a script's pipe).
 std::string ReadPassword() {
   std::string line;
-  if (ZelStdinIsTerminal()) {
-    std::string again;
-    if (!ZelReadHiddenLine("Password: ", &line) ||
-        !ZelReadHiddenLine("Password again: ", &again)) {
-      throw Failure{"no password read from the terminal"};
-    }
-    if (line != again) throw Failure{"the two passwords differ; nothing was changed"};
-    return line;
+  if (!ZelReadSecretLine("Password: ", &line)) throw Failure{"no password read"};
+  std::string again;
+  if (ZelStdinIsTerminal() &&
+      (!ZelReadSecretLine("Password again: ", &again) || line != again)) {
+    throw Failure{"the two passwords differ; nothing was changed"};
   }
-  if (!std::getline(std::cin, line)) throw Failure{"no password on standard input"};
-  if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
 
