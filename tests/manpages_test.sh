@@ -11,7 +11,7 @@ for page in "$build"/man/man*/*.[0-9]; do
   out=$(man -l "$page" 2>&1 >/dev/null) || fail "man -l $page"
   [ -z "$out" ] || fail "man -l $page warns: $out"
   name=$(basename "$page"); name=${name%.*}
-  man -l "$page" 2>/dev/null | grep -q '^NAME' || fail "$page has no NAME section"
+  grep -q '^NAME' <<<"$(man -l "$page" 2>/dev/null)" || fail "$page has no NAME section"
 done
 
 # section TEXT TITLE: the lines of one section of a rendered page.

@@ -32,15 +32,17 @@ fi
 for want in "${wanted[@]}"; do
   grep -qxF "$want" <<<"$listing" || fail "the package lacks $want"
 done
-dpkg-deb -I "$deb" conffiles | grep -qx /etc/orvane/registry.reg || fail "registry.reg is no conffile"
-dpkg-deb -f "$deb" Depends | grep -q 'libicu' || fail "Depends was not computed from the libraries"
+grep -qx /etc/orvane/registry.reg <<<"$(dpkg-deb -I "$deb" conffiles)" || fail "registry.reg is no conffile"
+grep -q 'libicu' <<<"$(dpkg-deb -f "$deb" Depends)" || fail "Depends was not computed from the libraries"
 
 root="$scratch/root"
 dpkg -x "$deb" "$root"
 if [ -x "$root/usr/bin/zeln6rtc" ]; then
   # The client's private library is found through its run path, wherever the root is.
-  ldd "$root/usr/bin/zeln6rtc" | grep -q "libzelkernn.so => $root/usr/bin/../lib/orvane/libzelkernn.so" ||
-    { ldd "$root/usr/bin/zeln6rtc"; fail "the installed zeln6rtc does not find libzelkernn"; }
+  # Taken whole first: grep -q would close the pipe early, and pipefail count ldd's SIGPIPE.
+  libraries=$(ldd "$root/usr/bin/zeln6rtc")
+  grep -qF "libzelkernn.so => $root/usr/bin/../lib/orvane/libzelkernn.so" <<<"$libraries" ||
+    { echo "$libraries"; fail "the installed zeln6rtc does not find libzelkernn"; }
 fi
 work="$scratch/work"
 mkdir -p "$work"
