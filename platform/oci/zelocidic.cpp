@@ -157,6 +157,17 @@ void DictType(sqlite3_context* ctx, int, sqlite3_value** a) {
   sqlite3_result_int64(ctx, value);
 }
 
+// The views of the ALL_ and DBA_ families over the schemas they may list.
+void SchemaViews(sqlite3* db, const std::string& prefix, const std::vector<std::string>& schemas,
+                 const std::string& sequences) {
+  View(db, prefix + "TABLES", Tables(schemas));
+  View(db, prefix + "VIEWS", Views(schemas));
+  View(db, prefix + "TAB_COLUMNS", Columns(schemas));
+  View(db, prefix + "INDEXES", Indexes(schemas));
+  View(db, prefix + "OBJECTS", Objects(schemas, sequences));
+  View(db, prefix + "SEQUENCES", Sequences(schemas, sequences));
+}
+
 }  // namespace
 
 bool IsDictionaryView(const std::string& name) {
@@ -178,12 +189,7 @@ void CreateDictionary(sqlite3* db, const std::vector<std::string>& schemas, bool
   const std::vector<std::string> own{schemas.front()};
   const std::vector<std::string>& all = dba || sysdba ? schemas : own;
   const std::string sequences = SequenceTable(db);
-  View(db, "ALL_TABLES", Tables(all));
-  View(db, "ALL_VIEWS", Views(all));
-  View(db, "ALL_TAB_COLUMNS", Columns(all));
-  View(db, "ALL_INDEXES", Indexes(all));
-  View(db, "ALL_OBJECTS", Objects(all, sequences));
-  View(db, "ALL_SEQUENCES", Sequences(all, sequences));
+  SchemaViews(db, "ALL_", all, sequences);
   View(db, "USER_TABLES", UserForm(Tables(own), "TABLE_NAME, TABLESPACE_NAME"));
   View(db, "USER_VIEWS", UserForm(Views(own), "VIEW_NAME"));
   View(db, "USER_TAB_COLUMNS", UserForm(Columns(own), "TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH,"
@@ -195,12 +201,7 @@ void CreateDictionary(sqlite3* db, const std::vector<std::string>& schemas, bool
   View(db, "TAB", "SELECT OBJECT_NAME AS TNAME, OBJECT_TYPE AS TABTYPE, NULL AS CLUSTERID FROM (" + Objects(own, sequences) +
                       ") WHERE OBJECT_TYPE IN ('TABLE', 'VIEW')");
   if (!dba && !sysdba) return;
-  View(db, "DBA_TABLES", Tables(schemas));
-  View(db, "DBA_VIEWS", Views(schemas));
-  View(db, "DBA_TAB_COLUMNS", Columns(schemas));
-  View(db, "DBA_INDEXES", Indexes(schemas));
-  View(db, "DBA_OBJECTS", Objects(schemas, sequences));
-  View(db, "DBA_SEQUENCES", Sequences(schemas, sequences));
+  SchemaViews(db, "DBA_", schemas, sequences);
   View(db, "DBA_USERS", "SELECT name AS USERNAME, id AS USER_ID, 'OPEN' AS ACCOUNT_STATUS, created AS CREATED"
                         " FROM main.zel_users");
   View(db, "DBA_TABLESPACES", "SELECT name AS TABLESPACE_NAME, 'ONLINE' AS STATUS,"
