@@ -81,6 +81,8 @@ frmRuntimeClient::~frmRuntimeClient() {
   }
   // The containers hold subscriptions to services the API control owns: they go first.
   for (const QString& key : _containers.keys()) RemoveContainer(key);
+  // The search slots name a service of this window's API control.
+  frmServer::SearchSlots() = clsSearchSlots();
   if (State().mainWindow == this) {
     State().mainWindow = nullptr;
     State().bvbci = nullptr;

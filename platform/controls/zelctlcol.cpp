@@ -75,12 +75,15 @@ bool ZelColumnLayout::ReadDescriptors(const QString& text) {
   const int count = static_cast<int>(columns.size());
   for (const QString& entry : entries) {
     const QStringList fields = entry.split(u':');
-    int number = 0, visible = 0, width = 0, sort = 0;
-    if (fields.size() != 4 || !Number(fields[0], 0, count - 1, number) || !Number(fields[1], 0, 1, visible) ||
+    int number = 0, fixed = 0, width = 0, sort = 0;
+    if (fields.size() != 4 || !Number(fields[0], 0, count - 1, number) || !Number(fields[1], 0, 1, fixed) ||
         !Number(fields[2], 0, 10000, width) || !Number(fields[3], kUnsorted, kDescending, sort)) {
       return false;
     }
-    read[static_cast<size_t>(number)] = Column{visible == 1, width, sort};
+    Column& column = read[static_cast<size_t>(number)];
+    if (fixed == 0 || width > 0) column.width = width;
+    column.fixed = fixed == 1;
+    column.sort = sort;
   }
   columns = read;
   return true;
@@ -98,7 +101,7 @@ QString ZelColumnLayout::DescriptorText() const {
     const Column& c = columns[i];
     text += QStringLiteral("%1:%2:%3:%4#")
                 .arg(static_cast<int>(i), digits, 10, QLatin1Char('0'))
-                .arg(c.visible ? 1 : 0)
+                .arg(c.fixed ? 1 : 0)
                 .arg(c.width)
                 .arg(c.sort);
   }

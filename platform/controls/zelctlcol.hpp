@@ -5,11 +5,14 @@
 // digits of the kind's initial text ("00#01#…#" for work and instance lists, "0#1#…#"
 // for template lists).
 // Column descriptors: one entry per column, each followed by "#":
-//   NN:V:WWW:S
+//   NN:F:WWW:S
 //   NN   the column number (the position in the kind's column list);
-//   V    1 shown, 0 hidden;
-//   WWW  width in pixels; leading blanks are allowed (" 40");
+//   F    1 a fixed column: always shown, the user cannot hide it; 0 the user may;
+//   WWW  width in pixels, 0 for a column the user hid (a fixed column with 0 keeps the
+//        width it had); leading blanks are allowed (" 40");
 //   S    the user's sort by this column: 0 none, 1 ascending, 2 descending.
+// Every column the initial texts name is shown: Name and the kind's second key column
+// are fixed.
 // A text that does not parse is ignored as a whole and the initial one stays; columns a
 // text does not name keep their initial descriptor and come last in the order.
 #ifndef ZELCTLCOL_HPP
@@ -23,9 +26,10 @@
 struct ZelColumnLayout {
   enum Sort { kUnsorted = 0, kAscending = 1, kDescending = 2 };
   struct Column {
-    bool visible = true;
-    int width = 110;
+    bool fixed = false;
+    int width = 110;              // 0: hidden
     int sort = kUnsorted;
+    bool visible() const { return width > 0; }
   };
   int digits = 2;                 // of a column number in the texts
   std::vector<int> order;         // column numbers in display order

@@ -253,8 +253,8 @@ void ZelListCtrlLocal::ApplyLayout() {
   for (size_t i = 0; i < _layout.columns.size(); ++i) {
     const ZelColumnLayout::Column& c = _layout.columns[i];
     const int logical = static_cast<int>(i);
-    header->setSectionHidden(logical, !c.visible);
-    if (c.width > 0) header->resizeSection(logical, c.width);
+    header->setSectionHidden(logical, !c.visible());
+    if (c.visible()) header->resizeSection(logical, c.width);
   }
   const int sorted = _layout.SortColumn();
   if (sorted >= 0) {
@@ -273,9 +273,7 @@ void ZelListCtrlLocal::CaptureLayout() {
   for (size_t i = 0; i < _layout.columns.size(); ++i) {
     const int logical = static_cast<int>(i);
     ZelColumnLayout::Column& c = _layout.columns[i];
-    c.visible = !header->isSectionHidden(logical);
-    // A hidden section has no size of its own: it keeps the width it had.
-    if (c.visible) c.width = header->sectionSize(logical);
+    c.width = header->isSectionHidden(logical) ? 0 : header->sectionSize(logical);
   }
 }
 
@@ -466,7 +464,7 @@ void ZelListCtrlLocal::OnContextMenu(const QPoint& position) {
 }
 
 void ZelListCtrlLocal::OnHeaderMenu(const QPoint& position) {
-  // The header's menu shows and hides columns; the last shown one stays.
+  // The header's menu shows and hides columns; fixed columns and the last shown one stay.
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->setObjectName(QStringLiteral("columnsMenu"));
@@ -478,12 +476,12 @@ void ZelListCtrlLocal::OnHeaderMenu(const QPoint& position) {
     QAction* item = menu->addAction(_pModel->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString());
     item->setCheckable(true);
     item->setChecked(!header->isSectionHidden(logical));
-    item->setEnabled(header->isSectionHidden(logical) || shown > 1);
+    const bool fixed = _layout.columns[static_cast<size_t>(logical)].fixed;
+    item->setEnabled(header->isSectionHidden(logical) || (!fixed && shown > 1));
     connect(item, &QAction::toggled, this, [this, header, logical](bool on) {
       header->setSectionHidden(logical, !on);
-      if (on && header->sectionSize(logical) < 20) {
-        header->resizeSection(logical, _layout.columns[static_cast<size_t>(logical)].width);
-      }
+      // A column shown again takes its initial width: hiding it kept none.
+      if (on) header->resizeSection(logical, ZelColumnLayout::Initial(_kind).columns[static_cast<size_t>(logical)].width);
       UpdateLabelColumn();
     });
   }

@@ -38,11 +38,23 @@ class ListsColumnsTest : public QObject {
     // A text naming only some columns: the others follow in their own order.
     QVERIFY(layout.ReadOrder("3#0#"));
     QCOMPARE(layout.OrderText(), QString("3#0#1#2#4#5#"));
-    QVERIFY(layout.ReadDescriptors("4:1: 75:2#"));
+    QVERIFY(layout.ReadDescriptors("4:0: 75:2#"));
     QCOMPARE(layout.SortColumn(), 4);
     QCOMPARE(layout.columns[4].width, 75);
-    QVERIFY(layout.columns[4].visible);
-    QCOMPARE(layout.DescriptorText(), QString("0:1:110:0#1:0:110:0#2:1:110:0#3:0:110:0#4:1:75:2#5:0:110:0#"));
+    QCOMPARE(layout.DescriptorText(), QString("0:1:110:0#1:0:110:0#2:1:110:0#3:0:110:0#4:0:75:2#5:0:110:0#"));
+  }
+
+  // Every column of the initial texts is shown; width 0 hides one, but never a fixed one.
+  void shownHiddenAndFixedColumns() {
+    ZelColumnLayout layout = ZelColumnLayout::Initial(ZelWfsListKind::WorkList);
+    for (const ZelColumnLayout::Column& c : layout.columns) QVERIFY(c.visible());
+    QCOMPARE(layout.columns[7].width, 40);
+    QVERIFY(layout.columns[0].fixed && layout.columns[2].fixed && !layout.columns[1].fixed);
+    QVERIFY(layout.ReadDescriptors("01:0:0:0#02:1:0:0#"));
+    QVERIFY(!layout.columns[1].visible());
+    QVERIFY(layout.columns[2].visible());
+    QCOMPARE(layout.columns[2].width, 110);
+    QVERIFY(layout.DescriptorText().startsWith("00:1:110:0#01:0:0:0#02:1:110:0#"));
   }
 
   void spoiltTextsChangeNothing_data() {

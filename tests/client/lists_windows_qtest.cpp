@@ -1,6 +1,6 @@
 // The list windows on a sample runtime database after logon: the service's lists open
 // as windows with their captions, settings sections and rows; views through the toolbar
-// and a moved column survive logoff and a second logon; a removed list deletes its
+// and a moved column survive a restart of the client; a removed list deletes its
 // section; the open-object event activates an open window or opens a new one; opening a
 // row shows one monitor per instance.
 #include <QAction>
@@ -71,6 +71,19 @@ class ListsWindowsTest : public QObject {
   void LogOn() {
     QCOMPARE(_main->Server()->controlObject()->Logon(0, _sample->UserId(), _sample->Password()), 0);
     QVERIFY(Service()->IsLoggedOn());
+  }
+
+  // Ends the client as a user does (File, Exit, Yes), destroys its main window as the
+  // program's end does, and starts a new one that logs on again.
+  void Restart() {
+    {
+      zelguitest::ModalAnswerer yes([](QWidget* modal, int) { zelguitest::Press(modal, QMessageBox::Yes); });
+      QVERIFY(_main->close());
+    }
+    _main.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(zelclientsample::StartLoggedOn(*_sample, _main));
+    _main->resize(1100, 760);
   }
 
   void LogOff() {
@@ -170,39 +183,38 @@ class ListsWindowsTest : public QObject {
     QVERIFY(!control->FindFirst("no row holds this"));
   }
 
-  // View, placement and a moved column of a window come back after logoff and logon.
-  void viewAndColumnsSurviveLogoffAndLogon() {
+  // View, placement and a moved column of a window come back after the client ends (the
+  // exit dialogue answered Yes, the main window destroyed) and a new one starts.
+  void viewAndColumnsSurviveARestart() {
     clsListWindow* window = Window(ZelWfsListKind::WorkList, kZelWfsOwnerPrivate);
     const QString name = QString::fromStdString(window->m_list->Name());
     const QString section = "Startup frmWorkList@USER0@SAMPLE Private:" + name;
     _main->mdiArea()->setActiveSubWindow(window);
     _main->ToolbarButton(13)->trigger();
-    auto* report = window->controlObject()->findChild<QTreeView*>("report");
-    // The user shows the priority column, widens it and drags it to the front.
-    report->header()->setSectionHidden(7, false);
-    report->header()->resizeSection(7, 77);
-    report->header()->moveSection(report->header()->visualIndex(7), 0);
+    // The user widens the priority column and drags it to the front, as the heading does.
+    QHeaderView* header = window->controlObject()->findChild<QTreeView*>("report")->header();
+    header->resizeSection(7, 77);
+    header->moveSection(header->visualIndex(7), 0);
     window->setGeometry(30, 40, 500, 300);
     const QString order = window->controlObject()->ColumnOrder();
     QVERIFY(order.startsWith("07#00#"));
-    const QString caption = window->windowTitle();
 
-    LogOff();
-    QVERIFY(Windows(ZelWfsListKind::WorkList).isEmpty());
+    Restart();
     QSettings store = Store();
     QCOMPARE(store.value(section + "/View").toString(), QString("3"));
     QCOMPARE(store.value(section + "/Width").toString(), QString("500"));
-    QCOMPARE(store.value("Columns " + caption + "/ColumnOrder").toString(), order);
 
-    LogOn();
     clsListWindow* again = Window(ZelWfsListKind::WorkList, kZelWfsOwnerPrivate);
     QVERIFY(again);
     QCOMPARE(again->controlObject()->View(), ZelListCtrl::kListView);
     QCOMPARE(again->geometry(), QRect(30, 40, 500, 300));
-    QCOMPARE(again->controlObject()->ColumnOrder(), order);
-    QVERIFY(again->controlObject()->ColumnDescriptors().contains("07:1:77:0#"));
     _main->mdiArea()->setActiveSubWindow(again);
-    QVERIFY(_main->ToolbarButton(13)->isChecked());
+    for (int b = 11; b <= 14; ++b) QCOMPARE(_main->ToolbarButton(b)->isChecked(), b == 13);
+    QHeaderView* restored = again->controlObject()->findChild<QTreeView*>("report")->header();
+    QCOMPARE(restored->logicalIndex(0), 7);
+    QCOMPARE(restored->sectionSize(7), 77);
+    QVERIFY(!restored->isSectionHidden(7));
+    QCOMPARE(again->controlObject()->ColumnOrder(), order);
     again->controlObject()->SetView(ZelListCtrl::kReportView);
   }
 
