@@ -4,19 +4,31 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "zelctlmsg.hpp"
+
 namespace {
 
-struct StateColour {
+// A state as the service names it, its colour and the message of the text shown for it.
+struct StateLook {
   const char* name;
   QRgb rgb;
+  int32_t text;
 };
 
 // The same hues as the service's dot text where it names one.
-constexpr StateColour kColours[] = {
-    {"INACTIVE", 0xffffff}, {"READY", 0xf0e68c},      {"RUNNING", 0xadd8e6},     {"FINISHED", 0x98fb98},
-    {"TERMINATED", 0xc0c0c0}, {"TERMINATING", 0xc0c0c0}, {"SUSPENDED", 0xffa500}, {"FAILED", 0xfa8072},
-    {"NEW", 0xffffff},      {"VALID", 0x98fb98},      {"INVALID", 0xfa8072},
+constexpr StateLook kStates[] = {
+    {"INACTIVE", 0xffffff, 57920},    {"READY", 0xf0e68c, 57921},       {"RUNNING", 0xadd8e6, 57922},
+    {"FINISHED", 0x98fb98, 57923},    {"TERMINATED", 0xc0c0c0, 57924}, {"TERMINATING", 0xc0c0c0, 57934},
+    {"SUSPENDED", 0xffa500, 57925},   {"FAILED", 0xfa8072, 57926},     {"NEW", 0xffffff, 57935},
+    {"VALID", 0x98fb98, 57936},       {"INVALID", 0xfa8072, 57937},
 };
+
+const StateLook* FindState(const QString& stateName) {
+  for (const StateLook& s : kStates) {
+    if (stateName == QLatin1String(s.name)) return &s;
+  }
+  return nullptr;
+}
 
 void DrawWorkItem(QPainter& p, qreal s, const QColor& fill) {
   // A sheet with a folded corner and lines of text.
@@ -70,16 +82,20 @@ QPixmap Picture(ZelWfsListKind kind, const QColor& fill, int side) {
 }  // namespace
 
 QColor ZelCtlStateColour(const QString& stateName) {
-  for (const StateColour& c : kColours) {
-    if (stateName == QLatin1String(c.name)) return QColor(c.rgb);
-  }
-  return QColor(Qt::white);
+  const StateLook* state = FindState(stateName);
+  return QColor(state ? state->rgb : QRgb(0xffffff));
+}
+
+QString ZelCtlStateText(const QString& stateName) {
+  const StateLook* state = FindState(stateName);
+  const QString text = state ? ZelCtlMessage(state->text) : QString();
+  return text.isEmpty() ? stateName : text;
 }
 
 const std::vector<ZelCtlLegendState>& ZelCtlLegendStates() {
-  static const std::vector<ZelCtlLegendState> states{
-      {0, "INACTIVE", 57920}, {1, "READY", 57921},      {2, "RUNNING", 57922}, {3, "FINISHED", 57923},
-      {4, "TERMINATED", 57924}, {5, "SUSPENDED", 57925}, {6, "FAILED", 57926}};
+  static const std::vector<ZelCtlLegendState> states{{0, "INACTIVE"},   {1, "READY"},     {2, "RUNNING"},
+                                                      {3, "FINISHED"},   {4, "TERMINATED"}, {5, "SUSPENDED"},
+                                                      {6, "FAILED"}};
   return states;
 }
 

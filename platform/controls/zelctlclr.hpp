@@ -1,5 +1,6 @@
-// zelctlclr: the colours of states, one table for the lists' row pictures and the
-// monitor's activities and legend, so that a state looks the same everywhere.
+// zelctlclr: the colours and texts of states, one table for the lists' cells and row
+// pictures and the monitor's activities and legend, so that a state looks the same
+// everywhere.
 #ifndef ZELCTLCLR_HPP
 #define ZELCTLCLR_HPP
 
@@ -14,11 +15,14 @@
 // white for a state the table does not know.
 QColor ZelCtlStateColour(const QString& stateName);
 
-// The activity states a monitor's legend shows: code, service name, caption message.
+// The text shown for a state (catalog messages 57920-57926 and 57934-57937); the name
+// itself for a state the table does not know, or when the catalog lacks the text.
+QString ZelCtlStateText(const QString& stateName);
+
+// The activity states a monitor's legend shows: code and service name.
 struct ZelCtlLegendState {
   int32_t state;
   const char* name;
-  int32_t caption;
 };
 const std::vector<ZelCtlLegendState>& ZelCtlLegendStates();
 

@@ -41,12 +41,14 @@ QVariant ZelListModel::data(const QModelIndex& index, int role) const {
                ? QString::fromLocal8Bit(row.cells[static_cast<size_t>(column)])
                : QString();
   };
+  // The state as the user reads it; the service's name picks the picture.
+  const auto shown = [&](int column) { return column == _lStateColumn ? ZelCtlStateText(cell(column)) : cell(column); };
   switch (role) {
-    case Qt::DisplayRole: return cell(index.column());
+    case Qt::DisplayRole: return shown(index.column());
     case Qt::ToolTipRole: {
       QString tip;
       for (int c = 0; c < _headings.size(); ++c) {
-        if (!cell(c).isEmpty()) tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + _headings[c] + ": " + cell(c);
+        if (!cell(c).isEmpty()) tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + _headings[c] + ": " + shown(c);
       }
       return tip;
     }

@@ -13,12 +13,7 @@ constexpr qreal kMinWidth = 110;
 constexpr qreal kPadding = 14;
 constexpr qreal kBlockInset = 4;
 
-QString StateCaption(const ZelWfsActivity& activity) {
-  for (const ZelCtlLegendState& s : ZelCtlLegendStates()) {
-    if (s.state == activity.state) return ZelCtlMessage(s.caption);
-  }
-  return QString::fromLocal8Bit(activity.stateName);
-}
+QString StateCaption(const ZelWfsActivity& activity) { return ZelCtlStateText(QString::fromLocal8Bit(activity.stateName)); }
 
 }  // namespace
 

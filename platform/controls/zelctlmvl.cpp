@@ -141,7 +141,7 @@ QWidget* ZelMonitorCtrlLocal::CreateLegend() {
     column->addLayout(row);
   };
   for (const ZelCtlLegendState& s : ZelCtlLegendStates()) {
-    entry(Chip(ZelCtlStateColour(QLatin1String(s.name)), false), ZelCtlMessage(s.caption),
+    entry(Chip(ZelCtlStateColour(QLatin1String(s.name)), false), ZelCtlStateText(QLatin1String(s.name)),
           QStringLiteral("legend_") + QLatin1String(s.name));
   }
   column->addSpacing(4);

@@ -41,6 +41,16 @@ QStringList ControlRowIds(const ZelListCtrl& control) {
   return ids;
 }
 
+// The column of a kind's state, and the texts the catalog has for states.
+int StateColumn(ZelWfsListKind kind) {
+  const std::vector<ZelWfsColumn>& columns = ZelWfsColumns(kind);
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (QLatin1String(columns[i].key) == QLatin1String("STATE")) return static_cast<int>(i);
+  return -1;
+}
+const QStringList kStateTexts = {"Not reached", "Ready",     "Running", "Finished", "Terminated", "Terminating",
+                                 "Suspended",   "Failed",    "New",     "Valid",    "Invalid"};
+
 QSettings Store() { return QSettings(QSettings::UserScope, "Halvard", "zeln6rtc"); }
 
 }  // namespace
@@ -120,6 +130,13 @@ class ListsWindowsTest : public QObject {
         const QStringList expected = ServiceRowIds(*window->m_list);
         QCOMPARE(ControlRowIds(*window->controlObject()), expected);
         rows += expected.size();
+        // States read as the catalog words them, never as the service's names.
+        const QAbstractItemModel* model = window->controlObject()->findChild<QTreeView*>("report")->model();
+        const int state = StateColumn(kind);
+        for (int row = 0; row < model->rowCount(); ++row) {
+          const QString text = model->index(row, state).data().toString();
+          QVERIFY2(kStateTexts.contains(text), qPrintable(text));
+        }
       }
       QVERIFY(rows > 0);
     }
