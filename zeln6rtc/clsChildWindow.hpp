@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 
 class QLineEdit;
+class QMenu;
 
 class clsChildWindow : public QMdiSubWindow {
   Q_OBJECT
@@ -21,6 +22,9 @@ class clsChildWindow : public QMdiSubWindow {
   // Removes the system menu's "Close" and the separator above it. The title bar keeps its
   // close button (Qt draws it with the system menu); closeEvent decides what it does.
   void RemoveSystemMenuClose();
+  // The window's own menus, which the main window's menu bar shows while it is current.
+  const QList<QMenu*>& Menus() const { return _menus; }
+  void SetMenus(const QList<QMenu*>& menus) { _menus = menus; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -29,6 +33,7 @@ class clsChildWindow : public QMdiSubWindow {
   QWidget* _pFrame;
   QLineEdit* _pDummy;
   QWidget* _pControl = nullptr;
+  QList<QMenu*> _menus;
 };
 
 #endif

@@ -156,6 +156,7 @@ void clsListWindow::Form_Load() {
       setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint) &
                      ~(Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint));
     }
+    SetMenus(_pMain->CreateMenus(this, true));
     _pControl->setFont(fu_messageFont(RES_FONT_NAME, RES_FONT_SIZE));
     resize(640, 360);
   });

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QTimer>
 
 #include "clsMonitor.hpp"
+#include "frmActivityStaff.hpp"
 #include "frmRuntimeClient.hpp"
 #include "modGeneral.hpp"
 #include "modResourceConstants.hpp"
@@ -38,6 +40,14 @@ frmProcessMonitor::frmProcessMonitor(frmRuntimeClient* main, clsMonitor* handle)
 
 void frmProcessMonitor::Form_Load() {
   fu_trap("Form_Load", [this] {
+    SetMenus(_pMain->CreateMenus(this, false));
+    // The pop-up is never on the menu bar; its captions are the design's.
+    _pActivityMenu = new QMenu(QStringLiteral("MonitorActivity"), this);
+    _pActivityMenu->setObjectName(QStringLiteral("mnuMonitorActivity"));
+    QAction* staff = _pActivityMenu->addAction(QStringLiteral("Staff"));
+    staff->setObjectName(QStringLiteral("mnuMonitorActivityStaff"));
+    connect(staff, &QAction::triggered, this, &frmProcessMonitor::mnuMonitorActivityStaff_Click);
+    _pControl->SetActivityMenu(_pActivityMenu);
     _pControl->setFont(fu_messageFont(RES_FONT_NAME, RES_FONT_SIZE));
     resize(720, 520);
   });
@@ -101,6 +111,29 @@ void frmProcessMonitor::controlObject_ProgressEnd() {
 void frmProcessMonitor::controlObject_Error(qint32 code) {
   fu_trap("controlObject_Error", [this, code] {
     fu_showReturnCode(code, _pHandle ? _pHandle->userName() : QString(), _pHandle ? _pHandle->objectName() : QString());
+  });
+}
+
+void frmProcessMonitor::mnuMonitorActivityStaff_Click() {
+  fu_trap("mnuMonitorActivityStaff_Click", [this] {
+    ZelWfsActivity activity;
+    const std::shared_ptr<ZelWfsMonitor> monitor = _pControl->Monitor();
+    if (!monitor || !_pControl->SelectedActivity(activity)) return;
+    std::vector<ZelWfsStaffMember> staff;
+    int32_t rc = ZelWfsRc::kOk;
+    {
+      BusyCursor busy;
+      rc = monitor->Staff(activity.id, staff);
+    }
+    const QString name = QString::fromLocal8Bit(activity.name);
+    if (rc != ZelWfsRc::kOk) {
+      fu_showReturnCode(rc, _pHandle ? _pHandle->userName() : QString(), name);
+      return;
+    }
+    const QString caption = _pActivityMenu->actions().value(0)->text().remove(u'&') +
+                            fu_getMessageText(RES_MONITOR_SEPARATOR1) + name;
+    frmActivityStaff dialog(this, caption, staff);
+    dialog.exec();
   });
 }
 

@@ -9,6 +9,7 @@
 #include "clsChildWindow.hpp"
 #include "zelwfs.hpp"
 
+class QMenu;
 class QTimer;
 class clsMonitor;
 class frmRuntimeClient;
@@ -23,6 +24,8 @@ class frmProcessMonitor final : public clsChildWindow {
   QTimer* RefreshTimer() const { return _pRefreshTimer; }
   // The monitors of block activities opened from this window.
   const QList<std::shared_ptr<clsMonitor>>& Monitors() const { return _monitors; }
+  // The pop-up of an activity ("MonitorActivity"), its items in the control's context menu.
+  QMenu* mnuMonitorActivity() const { return _pActivityMenu; }
   // The handle lets the window go (it terminates itself).
   void DetachHandle() { _pHandle = nullptr; }
 
@@ -34,6 +37,7 @@ class frmProcessMonitor final : public clsChildWindow {
   void controlObject_ProgressBegin();
   void controlObject_ProgressEnd();
   void controlObject_Error(qint32 code);
+  void mnuMonitorActivityStaff_Click();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -46,6 +50,7 @@ class frmProcessMonitor final : public clsChildWindow {
   clsMonitor* _pHandle;
   ZelMonitorCtrl* _pControl;
   QTimer* _pRefreshTimer;
+  QMenu* _pActivityMenu = nullptr;
   QList<std::shared_ptr<clsMonitor>> _monitors;
 };
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTime>
@@ -63,7 +64,8 @@ frmRuntimeClient::frmRuntimeClient()
   // The load step.
   if (fu_isHebrew()) setLayoutDirection(Qt::RightToLeft);
   CreateToolbar();
-  CreateMenus();
+  _ownMenus = CreateMenus(this, true);
+  UpdateMenus();
   CreateStatusBar();
   connect(_pOrvaneCtrl, &ZelOrvaneCtrl::NewExecutionService, this, &frmRuntimeClient::ExecSC_NewExecutionService);
   connect(_pOrvaneCtrl, &ZelOrvaneCtrl::ExecutionServiceRemove, this,
@@ -91,27 +93,33 @@ frmRuntimeClient::~frmRuntimeClient() {
 
 void frmRuntimeClient::SetServer(frmServer* server) { _pServer = server; }
 
-void frmRuntimeClient::CreateMenus() {
-  QMenu* file = menuBar()->addMenu(fu_getMessageText(RES_MENU_FILE));
-  file->setObjectName(QStringLiteral("m_file"));
-  QAction* logon = file->addAction(fu_getMessageText(RES_MENU_FILE_LOGON));
-  logon->setObjectName(QStringLiteral("m_file_general_0"));
-  connect(logon, &QAction::triggered, this, [this] { m_file_general_Click(kFileLogon); });
-  file->addSeparator();
-  QAction* exit = file->addAction(fu_getMessageText(RES_MENU_FILE_EXIT));
-  exit->setObjectName(QStringLiteral("m_file_general_3"));
-  connect(exit, &QAction::triggered, this, [this] { m_file_general_Click(kFileExit); });
+QList<QMenu*> frmRuntimeClient::CreateMenus(QWidget* owner, bool withFile) {
+  QList<QMenu*> menus;
+  const auto addMenu = [&](int caption, const char* name) {
+    auto* menu = new QMenu(fu_getMessageText(caption), owner);
+    menu->setObjectName(QLatin1String(name));
+    menus << menu;
+    return menu;
+  };
+  if (withFile) {
+    QMenu* file = addMenu(RES_MENU_FILE, "m_file");
+    QAction* logon = file->addAction(fu_getMessageText(RES_MENU_FILE_LOGON));
+    logon->setObjectName(QStringLiteral("m_file_general_0"));
+    connect(logon, &QAction::triggered, this, [this] { m_file_general_Click(kFileLogon); });
+    file->addSeparator()->setObjectName(QStringLiteral("m_file_general_2"));
+    QAction* exit = file->addAction(fu_getMessageText(RES_MENU_FILE_EXIT));
+    exit->setObjectName(QStringLiteral("m_file_general_3"));
+    connect(exit, &QAction::triggered, this, [this] { m_file_general_Click(kFileExit); });
+  }
 
-  QMenu* window = menuBar()->addMenu(fu_getMessageText(RES_MENU_WINDOW));
-  window->setObjectName(QStringLiteral("m_window"));
+  QMenu* window = addMenu(RES_MENU_WINDOW, "m_window");
   for (int style = kArrangeCascade; style <= kArrangeIcons; ++style) {
     QAction* item = window->addAction(fu_getMessageText(RES_MENU_WINDOW_STYLE + style));
     item->setObjectName(QStringLiteral("m_window_style_%1").arg(style));
     connect(item, &QAction::triggered, this, [this, style] { m_window_style_Click(style); });
   }
 
-  QMenu* help = menuBar()->addMenu(fu_getMessageText(RES_MENU_HELP));
-  help->setObjectName(QStringLiteral("m_help"));
+  QMenu* help = addMenu(RES_MENU_HELP, "m_help");
   QAction* topics = help->addAction(fu_getMessageText(RES_MENU_HELP_TOPICS));
   topics->setObjectName(QStringLiteral("m_helpitem_0"));
   topics->setShortcut(QKeySequence::HelpContents);
@@ -120,6 +128,19 @@ void frmRuntimeClient::CreateMenus() {
   QAction* about = help->addAction(fu_getMessageText(RES_MENU_HELP_ABOUT));
   about->setObjectName(QStringLiteral("m_help_about"));
   connect(about, &QAction::triggered, this, &frmRuntimeClient::m_help_about_Click);
+  return menus;
+}
+
+// The menu bar shows the menus of the current child that has its own, else the main
+// window's: a monitor, which has no File menu, shows Window and Help alone.
+void frmRuntimeClient::UpdateMenus() {
+  auto* child = qobject_cast<clsChildWindow*>(_pMdiArea->currentSubWindow());
+  const QList<QMenu*> menus = child && !child->Menus().isEmpty() ? child->Menus() : _ownMenus;
+  QList<QAction*> wanted;
+  for (QMenu* menu : menus) wanted << menu->menuAction();
+  if (menuBar()->actions() == wanted) return;
+  menuBar()->clear();
+  menuBar()->addActions(wanted);
 }
 
 QAction* frmRuntimeClient::AddButton(int index, int tooltip, int picture, bool checkable) {
@@ -191,7 +212,10 @@ void frmRuntimeClient::UpdateViewButtons() {
 }
 
 void frmRuntimeClient::MDIForm_ChildActivated(QMdiSubWindow*) {
-  fu_trap("MDIForm_ChildActivated", [this] { UpdateViewButtons(); });
+  fu_trap("MDIForm_ChildActivated", [this] {
+    UpdateViewButtons();
+    UpdateMenus();
+  });
 }
 
 void frmRuntimeClient::Toolbar_ButtonClick(int index) {

@@ -10,6 +10,7 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class QMdiArea;
+class QMenu;
 class QMdiSubWindow;
 class QToolBar;
 class clsCommonDialog;
@@ -44,6 +45,10 @@ class frmRuntimeClient final : public QMainWindow {
   void SetStatusPanel1(const QString& text);
   QString StatusPanel1() const;
 
+  // The File (when withFile), Window and Help menus of a window, owned by owner, with
+  // captions from the catalog; their items act on this window.
+  QList<QMenu*> CreateMenus(QWidget* owner, bool withFile);
+
   // The exit dialogue: true when the user confirmed and the program was shut down.
   bool ExitDialogue();
 
@@ -62,7 +67,7 @@ class frmRuntimeClient final : public QMainWindow {
   void changeEvent(QEvent* event) override;
 
  private:
-  void CreateMenus();
+  void UpdateMenus();
   void CreateToolbar();
   void CreateStatusBar();
   QAction* AddButton(int index, int tooltip, int picture, bool checkable);
@@ -77,6 +82,7 @@ class frmRuntimeClient final : public QMainWindow {
   QToolBar* _pToolbar = nullptr;
   QActionGroup* _pViewButtons = nullptr;
   QMap<int, QAction*> _buttons;
+  QList<QMenu*> _ownMenus;
   QLabel* _pPanel1 = nullptr;
   frmServer* _pServer = nullptr;
   QMap<QString, frmHelper*> _containers;   // event containers by creation key

@@ -51,6 +51,7 @@ clsSearchSlots& frmServer::SearchSlots() {
 void frmServer::Form_Load() {
   fu_trap("Form_Load", [this] {
     RemoveSystemMenuClose();
+    SetMenus(_pMain->CreateMenus(this, true));
     _pControl->setFont(fu_messageFont(RES_TREE_FONT_NAME, RES_TREE_FONT_SIZE));
     resize(360, 420);
   });

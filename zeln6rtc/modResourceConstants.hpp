@@ -77,6 +77,17 @@ inline constexpr int32_t RES_MONITOR_SEPARATOR1 = 57888;
 inline constexpr int32_t RES_MONITOR_SEPARATOR2 = 57889;
 inline constexpr int32_t RES_MONITOR_SEPARATOR3 = 57890;
 
+// An activity's staff: the headings (the person's user id is the work item's owner),
+// and the words of the absent flag.
+inline constexpr int32_t RES_YES = 57820;
+inline constexpr int32_t RES_NO = 57821;
+inline constexpr int32_t RES_STAFF_FIRST_NAME = 57823;
+inline constexpr int32_t RES_STAFF_LAST_NAME = 57824;
+inline constexpr int32_t RES_STAFF_LEVEL = 57825;
+inline constexpr int32_t RES_STAFF_ABSENT = 57826;
+inline constexpr int32_t RES_STAFF_STATE = 57830;
+inline constexpr int32_t RES_STAFF_USER_ID = 57891;
+
 }  // namespace modResourceConstants
 
 #endif

@@ -9,6 +9,8 @@
 
 #include <QString>
 #include <QWidget>
+
+class QMenu;
 #include <memory>
 
 #include "zelctl.hpp"
@@ -94,6 +96,11 @@ class ZelMonitorCtrl : public QWidget {
   // the user beside the legend.
   virtual void SetRefreshRate(qint32 milliseconds) = 0;
   virtual qint32 RefreshRate() const = 0;
+  // The host's pop-up menu for an activity: its items follow the control's own in an
+  // activity's context menu, with that activity selected (null: the control's alone).
+  virtual void SetActivityMenu(QMenu* menu) = 0;
+  // The selected activity; false when none is.
+  virtual bool SelectedActivity(ZelWfsActivity& activity) const = 0;
 
   // Zoom: 1.0 is the layout's natural size.
   virtual void SetZoom(double factor) = 0;

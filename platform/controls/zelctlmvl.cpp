@@ -263,7 +263,17 @@ void ZelMonitorCtrlLocal::ShowActivityMenu(ZelActivityItem* item, const QPoint& 
   const ZelWfsActivity activity = item->Activity();
   QAction* open = menu.addAction(ZelCtlMessage(kTextOpen));
   open->setEnabled(activity.kind == kZelWfsBlockActivity);
+  if (_pActivityMenu && !_pActivityMenu->actions().isEmpty()) {
+    menu.addSeparator();
+    menu.addActions(_pActivityMenu->actions());
+  }
   if (menu.exec(globalPosition) == open) emit OpenActivity(activity);
+}
+
+bool ZelMonitorCtrlLocal::SelectedActivity(ZelWfsActivity& activity) const {
+  ZelActivityItem* item = SelectedItem();
+  if (item) activity = item->Activity();
+  return item != nullptr;
 }
 
 bool ZelMonitorCtrlLocal::eventFilter(QObject* watched, QEvent* event) {

@@ -3,6 +3,7 @@
 #ifndef ZELCTLMVL_HPP
 #define ZELCTLMVL_HPP
 
+#include <QMenu>
 #include <QPointer>
 #include <vector>
 
@@ -25,6 +26,8 @@ class ZelMonitorCtrlLocal final : public ZelMonitorCtrl {
   void CloseView() override;
   void SetRefreshRate(qint32 milliseconds) override;
   qint32 RefreshRate() const override { return _lRefreshRate; }
+  void SetActivityMenu(QMenu* menu) override { _pActivityMenu = menu; }
+  bool SelectedActivity(ZelWfsActivity& activity) const override;
   void SetZoom(double factor) override;
   double Zoom() const override { return _dZoom; }
   void ZoomToFit() override;
@@ -45,6 +48,7 @@ class ZelMonitorCtrlLocal final : public ZelMonitorCtrl {
   void ShowActivityMenu(ZelActivityItem* item, const QPoint& globalPosition);
 
   QPointer<ZelOrvaneCtrl> _pApi;
+  QPointer<QMenu> _pActivityMenu;
   std::shared_ptr<ZelWfsMonitor> _pMonitor;
   QGraphicsScene* _pScene;
   QGraphicsView* _pView;

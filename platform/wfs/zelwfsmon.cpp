@@ -32,6 +32,7 @@ class Monitor : public ZelWfsMonitor {
   const ZelWfsGraph& Graph() const override { return _graph; }
   int32_t Refresh() override;
   std::shared_ptr<ZelWfsMonitor> ActivityMonitor(const std::string& activityId, int32_t* rc) override;
+  int32_t Staff(const std::string& activityId, std::vector<ZelWfsStaffMember>& staff) override;
 
   // Reads activities and connectors, then the states. Throws ZelSqlError.
   int32_t Load();
@@ -126,6 +127,38 @@ std::shared_ptr<ZelWfsMonitor> Monitor::ActivityMonitor(const std::string& activ
   for (const ZelWfsActivity& a : _graph.activities)
     if (a.id == activityId) name = a.name;
   return Loaded(std::make_shared<Monitor>(_session, _instanceId, _instanceName, inner->second, name), rc);
+}
+
+int32_t Monitor::Staff(const std::string& activityId, std::vector<ZelWfsStaffMember>& staff) {
+  staff.clear();
+  const auto session = _session.lock();
+  if (!session) return ZelWfsRc::kNotLoggedOn;
+  const ZelWfsActivity* activity = nullptr;
+  for (const ZelWfsActivity& a : _graph.activities)
+    if (a.id == activityId) activity = &a;
+  if (!activity) return ZelWfsRc::kNotFound;
+  if (activity->kind == kZelWfsBlockActivity || !ZelWfsIsHexId(_containerId)) return ZelWfsRc::kOk;
+  try {
+    ZelWfsDatabase& db = *session->db;
+    // The name is matched here, not in the statement: only checked ids go into one.
+    for (const ZelWfsDbRow& r :
+         db.Query("SELECT A.NAME, W.OWNER, P.FIRST_NAME, P.LAST_NAME, P.PERSON_LEVEL, P.ABSENT, W.STATE FROM " +
+                  db.Table("WFS_WORK_ITEM") + " W JOIN " + db.Table("PROGRAM_ACT_INST") +
+                  " A ON A.AIID = W.AIID LEFT JOIN " + db.Table("WFS_PERSON") +
+                  " P ON P.USER_ID = W.OWNER WHERE A.BIID = " + ZelWfsLiteral(_containerId) +
+                  " ORDER BY W.OWNER, W.WIID")) {
+      if (r[0].value_or("") != activity->name) continue;
+      ZelWfsStaffMember member;
+      member.person = {r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), std::stoi(r[4].value_or("0")),
+                       std::stoi(r[5].value_or("0")) != 0};
+      member.itemState = std::stoi(r[6].value_or("0"));
+      member.itemStateName = ZelWfsActivityStateName(member.itemState);
+      staff.push_back(std::move(member));
+    }
+    return ZelWfsRc::kOk;
+  } catch (const ZelSqlError&) {
+    return ZelWfsRc::kDatabaseError;
+  }
 }
 
 class Instance : public ZelWfsProcessInstance {

@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 #include <QTreeView>
 #include <QtTest>
@@ -158,6 +160,9 @@ class ListsWindowsTest : public QObject {
     clsListWindow* window = Window(ZelWfsListKind::WorkList, kZelWfsOwnerPublic);
     _main->mdiArea()->setActiveSubWindow(window);
     window->resize(760, 420);
+    // A list window's own File, Window and Help menus are on the menu bar.
+    QCOMPARE(_main->menuBar()->actions().size(), 3);
+    for (QAction* menu : _main->menuBar()->actions()) QCOMPARE(menu->menu()->parent(), window);
     struct Case { int button; int view; const char* shot; };
     const Case cases[] = {{11, 0, "worklist-icon-view"}, {12, 2, "worklist-small-icon-view"},
                           {13, 3, "worklist-list-view"}, {14, 1, "worklist-report-view"}};

@@ -1,15 +1,22 @@
 // The process monitor on a sample runtime database: the graph of an instance drawn
 // (activities, block activity, connectors), a state changed in the database shown at
 // the next timer tick, a block activity's sub-monitor opened once and brought forward
-// on the second double-click; without "Monitor"/"RefreshRate" no timer runs.
+// on the second double-click; an activity's pop-up and its staff; the child windows'
+// menus on the main window's menu bar; without "Monitor"/"RefreshRate" no timer runs.
 #include <QGraphicsView>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTreeWidget>
 #include <QSettings>
 #include <QTimer>
 #include <QtTest>
 
 #include "clsListWindow.hpp"
 #include "clsMonitor.hpp"
+#include "frmActivityStaff.hpp"
+#include "frmServer.hpp"
 #include "frmProcessMonitor.hpp"
 #include "frmRuntimeClient.hpp"
 #include "modGeneral.hpp"
@@ -43,6 +50,16 @@ ZelActivityItem* ItemNamed(ZelMonitorCtrlLocal* control, const std::string& name
   for (ZelActivityItem* item : control->ActivityItems())
     if (item->Activity().name == name) return item;
   return nullptr;
+}
+
+// The menu bar's menus: their captions, and whether window owns them all.
+QStringList MenuBarCaptions(frmRuntimeClient* main, QWidget* window) {
+  QStringList captions;
+  for (QAction* action : main->menuBar()->actions()) {
+    captions << action->text();
+    if (action->menu()->parent() != window) captions << "(not the window's own)";
+  }
+  return captions;
 }
 
 void DoubleClick(ZelMonitorCtrlLocal* control, ZelActivityItem* item) {
@@ -80,6 +97,25 @@ class MonitorTest : public QObject {
     _instance = InstanceWithBlock(*Service());
     QVERIFY(_instance);
   }
+  // The menu bar shows the current child's menus: the monitor has Window and Help, the
+  // server File, Window and Help; their items act on the main window's children.
+  void childMenusOnTheMenuBar() {
+    clsMonitor monitor(_main.get());
+    monitor.OpenProcess(_instance, _main->OrvaneCtrl(), Service());
+    frmProcessMonitor* window = monitor.window();
+    _main->mdiArea()->setActiveSubWindow(window);
+    QCOMPARE(MenuBarCaptions(_main.get(), window), QStringList({"&Window", "&Help"}));
+    _main->mdiArea()->setActiveSubWindow(_main->Server());
+    QCOMPARE(MenuBarCaptions(_main.get(), _main->Server()), QStringList({"&File", "&Window", "&Help"}));
+
+    _main->mdiArea()->setActiveSubWindow(window);
+    QMenu* windowMenu = _main->menuBar()->actions().value(0)->menu();
+    QCOMPARE(windowMenu->objectName(), QString("m_window"));
+    windowMenu->findChild<QAction*>("m_window_style_2")->trigger();   // tile vertically: side by side
+    QCOMPARE(window->geometry().top(), _main->Server()->geometry().top());
+    QVERIFY(window->geometry().left() != _main->Server()->geometry().left());
+  }
+
   void cleanupTestCase() {
     _instance.reset();
     _main.reset();
@@ -146,6 +182,42 @@ class MonitorTest : public QObject {
     DoubleClick(control, block);
     QCOMPARE(window->Monitors().size(), 1);
     QCOMPARE(_main->mdiArea()->activeSubWindow(), sub);
+
+    // The activity's context menu carries the window's pop-up; photographed over the graph.
+    ZelActivityItem* check9 = ItemNamed(control, "Check9");
+    QVERIFY(check9);
+    auto* view = control->findChild<QGraphicsView*>("graph");
+    view->ensureVisible(check9);
+    QTest::qWait(50);
+    QStringList popupItems;
+    QTimer::singleShot(300, [&] {
+      auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!popup) return;
+      for (QAction* action : popup->actions()) popupItems << action->text();
+      const QRect around = QRect(window->mapToGlobal(QPoint(0, 0)), window->size()).united(popup->geometry());
+      window->screen()->grabWindow(0, around.x(), around.y(), around.width(), around.height())
+          .save(zelguitest::BuildDir() + "/screenshots/monitor-activity-popup.png");
+      popup->close();
+    });
+    const QPoint at = view->mapFromScene(check9->scenePos());
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &menuEvent);
+    QCOMPARE(popupItems, QStringList({"&Open", "", "Staff"}));
+
+    // Staff: who holds the activity's work items (USER9, absent, per the sample).
+    QStringList staffRow;
+    {
+      zelguitest::ModalAnswerer answer([&](QWidget* modal, int) {
+        auto* dialog = qobject_cast<frmActivityStaff*>(modal);
+        if (dialog && dialog->lstStaff()->topLevelItemCount() == 1) {
+          for (int c = 0; c < 5; ++c) staffRow << dialog->lstStaff()->topLevelItem(0)->text(c);
+          zelguitest::Screenshot(dialog, "monitor-activity-staff");
+        }
+        modal->close();
+      });
+      window->findChild<QAction*>("mnuMonitorActivityStaff")->trigger();
+    }
+    QCOMPARE(staffRow, QStringList({"USER9", "Jonas", "Berg", "0", "Yes"}));
 
     // Closing the monitor closes its sub-monitor.
     QPointer<frmProcessMonitor> subAlive = sub;

@@ -124,6 +124,24 @@ std::string ZelWfsActivityStateName(int32_t state);
 // Graphviz dot text of a graph: nodes coloured by state, block activities as double boxes.
 std::string ZelWfsGraphDot(const ZelWfsGraph& graph);
 
+// A person: the logged-on one, or one of an activity's staff.
+struct ZelWfsPerson {
+  std::string userId;
+  std::string firstName;
+  std::string lastName;
+  int32_t level = 0;
+  bool absent = false;
+};
+
+// A person offered an activity's work in an instance: the person (userId alone when the
+// person is not known to the service) and the state of the person's work item.
+struct ZelWfsStaffMember {
+  ZelWfsPerson person;
+  int32_t itemState = 0;       // work item state, as ZelWfsActivityStateName names it
+  std::string itemStateName;
+};
+
+
 // A monitor of a process instance or of a block activity inside one.
 class ZelWfsMonitor {
  public:
@@ -138,6 +156,10 @@ class ZelWfsMonitor {
   // (kNotFound when activityId names no block activity of this graph).
   virtual std::shared_ptr<ZelWfsMonitor> ActivityMonitor(const std::string& activityId,
                                                          int32_t* rc = nullptr) = 0;
+  // The staff of an activity of this graph: the persons holding its work items in the
+  // monitored instance, by user id (none for an activity not reached, or a block
+  // activity). 0, kNotFound (no such activity), kNotLoggedOn or kDatabaseError.
+  virtual int32_t Staff(const std::string& activityId, std::vector<ZelWfsStaffMember>& staff) = 0;
 };
 
 // A work list, process-instance list or process-template list.
@@ -195,15 +217,6 @@ struct ZelWfsServiceEvents {
   std::function<void()> loggedOn;
   std::function<void(bool& cancel)> loggingOff;   // setting cancel keeps the service logged on
   std::function<void()> loggedOff;
-};
-
-// The logged-on person.
-struct ZelWfsPerson {
-  std::string userId;
-  std::string firstName;
-  std::string lastName;
-  int32_t level = 0;
-  bool absent = false;
 };
 
 class ZelWfsExecutionService {
