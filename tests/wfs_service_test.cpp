@@ -247,6 +247,11 @@ TEST_F(WfsServiceTest, MonitorShowsActivitiesConnectorsStatesAndBlocks) {
   EXPECT_EQ(block->Graph().activities[1].stateName, "INACTIVE");
   EXPECT_FALSE(monitor->ActivityMonitor("EA00", &rc));   // no block activity
   EXPECT_EQ(rc, ZelWfsRc::kNotFound);
+  // Staff: none for a block activity; an id not in the graph is not found.
+  std::vector<ZelWfsStaffMember> staff(1);
+  EXPECT_EQ(monitor->Staff("EAFF", staff), ZelWfsRc::kOk);
+  EXPECT_TRUE(staff.empty());
+  EXPECT_EQ(monitor->Staff("x'--", staff), ZelWfsRc::kNotFound);
 
   // Refresh reads the states again.
   {

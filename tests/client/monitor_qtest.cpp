@@ -194,7 +194,7 @@ class MonitorTest : public QObject {
       auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       if (!popup) return;
       for (QAction* action : popup->actions()) popupItems << action->text();
-      const QRect around = QRect(window->mapToGlobal(QPoint(0, 0)), window->size()).united(popup->geometry());
+      const QRect around = _main->frameGeometry().united(popup->geometry());
       window->screen()->grabWindow(0, around.x(), around.y(), around.width(), around.height())
           .save(zelguitest::BuildDir() + "/screenshots/monitor-activity-popup.png");
       popup->close();
