@@ -187,6 +187,9 @@ class MonitorTest : public QObject {
     ZelActivityItem* check9 = ItemNamed(control, "Check9");
     QVERIFY(check9);
     auto* view = control->findChild<QGraphicsView*>("graph");
+    // The user brings the monitor forward, then right-clicks the activity.
+    window->move(0, 0);
+    _main->mdiArea()->setActiveSubWindow(window);
     view->ensureVisible(check9);
     QTest::qWait(50);
     QStringList popupItems;
