@@ -41,16 +41,10 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   body->addWidget(picture);
   body->addLayout(texts, 1);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
-  QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
-  ok->setObjectName(QStringLiteral("cmdOK"));
-  ok->setText(fu_getMessageText(RES_ABOUT_OK));
-  connect(buttons, &QDialogButtonBox::accepted, this, &frmAbout::cmdOK_Click);
+  QDialogButtonBox* buttons = fu_okButton(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(body);
   layout->addWidget(buttons);
   setMinimumWidth(380);
 }
-
-void frmAbout::cmdOK_Click() { accept(); }

@@ -7,10 +7,8 @@
 class frmAbout final : public QDialog {
   Q_OBJECT
  public:
+  // Its one button (cmdOK) closes it.
   explicit frmAbout(QWidget* parent);
-
- public slots:
-  void cmdOK_Click();
 };
 
 #endif

@@ -2,7 +2,6 @@
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
-#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -41,11 +40,7 @@ frmActivityStaff::frmActivityStaff(QWidget* parent, const QString& caption,
   }
   for (int column = 0; column < _pList->columnCount(); ++column) _pList->resizeColumnToContents(column);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
-  QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
-  ok->setObjectName(QStringLiteral("cmdOK"));
-  ok->setText(fu_getMessageText(RES_ABOUT_OK));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  QDialogButtonBox* buttons = fu_okButton(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(_pList, 1);

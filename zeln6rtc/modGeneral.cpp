@@ -2,8 +2,11 @@
 #include "modGeneral.hpp"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "modResourceConstants.hpp"
 #include "zelctl.hpp"
@@ -117,6 +120,15 @@ BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
 
 void fu_applyHebrewLayout(QWidget* window) {
   if (fu_isHebrew()) window->setLayoutDirection(Qt::RightToLeft);
+}
+
+QDialogButtonBox* fu_okButton(QDialog* dialog) {
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+  QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+  ok->setObjectName(QStringLiteral("cmdOK"));
+  ok->setText(fu_getMessageText(modResourceConstants::RES_ABOUT_OK));
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  return buttons;
 }
 
 }  // namespace modGeneral

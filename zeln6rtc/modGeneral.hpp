@@ -10,6 +10,8 @@
 #include <functional>
 #include <exception>
 
+class QDialog;
+class QDialogButtonBox;
 class QWidget;
 class ZelBvbci;
 
@@ -94,6 +96,9 @@ class BusyCursor {
 
 // Applies the "HEB" right-to-left layout to a window (nothing for other languages).
 void fu_applyHebrewLayout(QWidget* window);
+
+// A dialog's one button, `cmdOK` with the catalog's "OK", that accepts the dialog.
+QDialogButtonBox* fu_okButton(QDialog* dialog);
 
 }  // namespace modGeneral
 
