@@ -132,8 +132,13 @@ class ListsWindowsTest : public QObject {
         const QStringList expected = ServiceRowIds(*window->m_list);
         QCOMPARE(ControlRowIds(*window->controlObject()), expected);
         rows += expected.size();
+        // A new report shows every column of the kind, Priority at its narrow width.
+        QTreeView* report = window->controlObject()->findChild<QTreeView*>("report");
+        QCOMPARE(report->header()->count(), static_cast<int>(ZelWfsColumns(kind).size()));
+        QCOMPARE(report->header()->hiddenSectionCount(), 0);
+        if (kind == ZelWfsListKind::WorkList) QCOMPARE(report->header()->sectionSize(7), 40);
         // States read as the catalog words them, never as the service's names.
-        const QAbstractItemModel* model = window->controlObject()->findChild<QTreeView*>("report")->model();
+        const QAbstractItemModel* model = report->model();
         const int state = StateColumn(kind);
         for (int row = 0; row < model->rowCount(); ++row) {
           const QString text = model->index(row, state).data().toString();
