@@ -1,6 +1,7 @@
 // The Oracle stand-in reviewed as an Oracle DBA would: no way around its access checks,
 // the files it leaves, and Oracle's values. Each case carries Oracle's own result.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -287,8 +288,29 @@ TEST_F(OracleTest, QuotedNamesKeepTheirCase) {
     EXPECT_EQ(u2.Exec(f.sql), OCI_ERROR) << f.sql;
     EXPECT_EQ(u2.ErrorText(), f.error) << f.sql;
   }
-  ASSERT_EQ(u2.Exec("DROP TABLE \"t\""), OCI_SUCCESS) << u2.ErrorText();
+  u2.ExecAll({"DROP VIEW \"v\"", "DROP TABLE \"t\""});
   EXPECT_EQ(u2.Query("SELECT A FROM T", 1)[0][0], "5");
+
+  // A table an earlier build made as "Old" (the engine's name as written) is OLD now. (The
+  // file is changed directly: a view reading another schema would keep it from opening.)
+  u2.Disconnect();
+  for (const auto& e : fs::directory_iterator(db)) {
+    if (e.path().filename().string().rfind("schema_", 0) != 0 || e.path().extension() != ".db") continue;
+    sqlite3* file = nullptr;
+    ASSERT_EQ(sqlite3_open(e.path().c_str(), &file), SQLITE_OK);
+    // U2's file is the one with OWN.
+    if (sqlite3_exec(file, "SELECT * FROM OWN", nullptr, nullptr, nullptr) == SQLITE_OK) {
+      EXPECT_EQ(sqlite3_exec(file, "CREATE TABLE \"Old\" (A INTEGER); INSERT INTO \"Old\" VALUES (7)", nullptr, nullptr,
+                             nullptr),
+                SQLITE_OK);
+    }
+    sqlite3_close(file);
+  }
+  ASSERT_EQ(u2.Connect(db, "U2", "u2pw"), 0) << u2.ErrorText();
+  EXPECT_EQ(u2.Query("SELECT A FROM OLD", 1)[0][0], "7");
+  EXPECT_EQ(u2.Query("SELECT TABLE_NAME FROM USER_TABLES WHERE TABLE_NAME LIKE 'O%' ORDER BY 1", 1),
+            (std::vector<std::vector<std::string>>{{"OWN"}, {"Old"}}));
+  EXPECT_EQ(u2.Exec("DROP TABLE OLD"), OCI_SUCCESS) << u2.ErrorText();
 }
 
 // Oracle checks a unique key when the UPDATE is done, not row by row; a duplicate at the

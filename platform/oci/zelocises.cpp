@@ -427,7 +427,9 @@ void Session::ReplaceInTableDefinition(const std::string& owner, const std::stri
 bool Session::EngineObjectExists(const std::string& owner, const std::string& name, const char* kind) {
   if (std::find(_attached.begin(), _attached.end(), owner) == _attached.end()) return false;
   sqlite3_stmt* st = nullptr;
-  std::string sql = "SELECT type FROM " + Quote(owner) + ".sqlite_schema WHERE name = ?1";
+  // As the engine finds names: an Oracle name with a lower-case letter has a '"' in the
+  // engine's, which no other name meets.
+  std::string sql = "SELECT type FROM " + Quote(owner) + ".sqlite_schema WHERE name = ?1 COLLATE NOCASE";
   if (sqlite3_prepare_v2(_db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) ThrowEngineError(_db, sqlite3_errcode(_db));
   sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
   bool found = false;
