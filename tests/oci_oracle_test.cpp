@@ -169,6 +169,7 @@ TEST_F(OracleTest, ValuesAreOracles) {
       // Text compared with a number column is converted; text compared with text is not.
       {"SELECT COUNT(*) FROM E WHERE ID = ' 3 ' AND '2' < E.ID", "1"},
       {"SELECT COUNT(*) FROM E WHERE NAME = 'abc' OR ID || '' = 'abc'", "0"},
+      {"SELECT COUNT(*) FROM E WHERE ID IN ('1', ' 2') AND ID NOT BETWEEN '3' AND '4'", "2"},
       {"SELECT UPPER('straße é') || LOWER(' ÀÉ') FROM DUAL", "STRASSE É àé"},
   };
   for (const Case& c : cases) {
@@ -220,6 +221,8 @@ TEST_F(OracleTest, ValuesAreOracles) {
       {"SELECT NAME FROM E WHERE EXISTS (SELECT 1 FROM N WHERE N.I = E.ID AND E.ID >= 'a')", 1722},
       {"UPDATE N SET R = 1 WHERE I = 'one'", 1722},
       {"DELETE FROM E WHERE ID = '1,5'", 1722},
+      {"SELECT COUNT(*) FROM E WHERE ID NOT IN (1, 'two')", 1722},
+      {"SELECT COUNT(*) FROM E WHERE E.ID BETWEEN '1' AND 'z'", 1722},
   };
   for (const Failure& f : failures) {
     EXPECT_EQ(u2.Exec(f.sql), OCI_ERROR) << f.sql;

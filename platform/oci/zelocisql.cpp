@@ -160,9 +160,9 @@ std::string Translator::ExprTo(size_t& i, size_t end) {
 std::string Translator::ExprRange(size_t& i, size_t end, std::string* outerAlias, int mode) {
   std::vector<Piece> out;
   std::vector<size_t> cases;  // where each open CASE starts in out
-  // Beside each piece: the column it references, the text literal it is (for the checks).
-  std::vector<std::vector<std::string>> columns;
-  std::vector<std::string> literals;
+  // Beside each piece: the column it references, the text literals it is (one, or a
+  // parenthesised list of them), for the checks of comparisons with number columns.
+  std::vector<std::vector<std::string>> columns, literals;
   auto add = [&](Piece::Kind kind, std::string text, ValType type = ValType::Unknown) {
     out.push_back({kind, std::move(text), type});
     columns.emplace_back();
@@ -179,6 +179,7 @@ std::string Translator::ExprRange(size_t& i, size_t end, std::string* outerAlias
       } else {
         std::string inner = ExprRange(i, end, outerAlias, kParen);
         add(Piece::Operand, "(" + inner + ")");
+        literals.back() = std::move(_textList);
       }
       Expect(i, ")", 907);
     } else if (t.is(",")) {
@@ -186,7 +187,7 @@ std::string Translator::ExprRange(size_t& i, size_t end, std::string* outerAlias
       ++i;
     } else if (t.kind == Tok::String) {
       add(Piece::Operand, Literal(t.up), ValType::Text);
-      literals.back() = t.up;
+      if (!t.up.empty()) literals.back() = {t.up};
       ++i;
     } else if (t.kind == Tok::Number) {
       // An integer beyond the engine's 64 bits keeps its digits as text until arithmetic needs it.
@@ -233,24 +234,51 @@ std::string Translator::ExprRange(size_t& i, size_t end, std::string* outerAlias
     }
   }
   CheckNumberComparisons(out, columns, literals);
+  // A list of nothing but literals, for the IN that may stand before it: its texts.
+  _textList.clear();
+  for (size_t k = 0; k < out.size(); ++k) {
+    if ((out[k].kind == Piece::Other && out[k].text == ",") ||
+        (out[k].kind == Piece::Operand && out[k].type == ValType::Number))
+      continue;
+    if (literals[k].size() != 1) {
+      _textList.clear();
+      break;
+    }
+    _textList.push_back(literals[k][0]);
+  }
   return CombinePieces(out);
 }
 
 void Translator::CheckNumberComparisons(const std::vector<Piece>& pieces,
                                         const std::vector<std::vector<std::string>>& columns,
-                                        const std::vector<std::string>& literals) const {
+                                        const std::vector<std::vector<std::string>>& literals) const {
   static const std::set<std::string> kComparisons = {"=", "<>", "<", ">", "<=", ">="};
-  // An operand stands alone when no arithmetic operator joins it to its other neighbour.
-  auto alone = [&](size_t outer) { return outer >= pieces.size() || pieces[outer].kind != Piece::Operator; };
+  auto is = [&](size_t k, const char* text) {
+    return k < pieces.size() && pieces[k].kind == Piece::Other && pieces[k].text == text;
+  };
+  // An operand stands alone when no arithmetic operator joins it to its neighbour at k.
+  auto alone = [&](size_t k) { return k >= pieces.size() || pieces[k].kind != Piece::Operator; };
+  // A column operand at k (its far neighbour at outer) against the text literals at each of values.
+  auto check = [&](size_t k, size_t outer, std::initializer_list<std::pair<size_t, size_t>> values) {
+    if (k >= pieces.size() || columns[k].empty() || !alone(outer)) return;
+    bool numeric = false, known = false;
+    for (const auto& [value, valueOuter] : values) {
+      if (value >= pieces.size() || literals[value].empty() || !alone(valueOuter)) continue;
+      if (!known) numeric = IsNumericColumn(columns[k]), known = true;
+      if (!numeric) return;
+      for (const std::string& text : literals[value]) ToNumber(text);  // ORA-01722 when it is no number
+    }
+  };
+  // Indexes below 0 wrap to "no piece".
   for (size_t k = 1; k + 1 < pieces.size(); ++k) {
-    if (pieces[k].kind != Piece::Other || !kComparisons.count(pieces[k].text)) continue;
-    for (const auto& [column, literal] : {std::pair{k - 1, k + 1}, std::pair{k + 1, k - 1}}) {
-      const size_t columnOuter = column < k ? column - 1 : column + 1;  // wraps below 0 to "none"
-      const size_t literalOuter = literal < k ? literal - 1 : literal + 1;
-      if (columns[column].empty() || literals[literal].empty() || !alone(columnOuter) || !alone(literalOuter) ||
-          !IsNumericColumn(columns[column]))
-        continue;
-      ToNumber(literals[literal]);  // ORA-01722 when it is no number
+    if (pieces[k].kind == Piece::Operator) continue;
+    if (kComparisons.count(pieces[k].text)) {
+      check(k - 1, k - 2, {{k + 1, k + 2}});
+      check(k + 1, k + 2, {{k - 1, k - 2}});
+    } else if (is(k, "IN") || is(k, "BETWEEN")) {
+      const size_t column = is(k - 1, "NOT") ? k - 2 : k - 1;  // [NOT] IN, [NOT] BETWEEN
+      if (is(k, "IN")) check(column, column - 1, {{k + 1, k + 2}});
+      else if (is(k + 2, "AND")) check(column, column - 1, {{k + 1, SIZE_MAX}, {k + 3, k + 4}});
     }
   }
 }

@@ -158,10 +158,12 @@ class Translator {
   // True when the column reference [qualifier.]column names a numeric column of a table in scope.
   bool IsNumericColumn(const std::vector<std::string>& names) const;
   // Oracle converts text compared with a number column to a number: a literal that is
-  // none is ORA-01722. Checks the comparisons among pieces; columns[k] is the column
-  // reference that piece k is, if any.
+  // none is ORA-01722. Checks the comparisons (= <> < > <= >=, [NOT] IN, [NOT] BETWEEN)
+  // among pieces; columns[k] is the column reference that piece k is, literals[k] the text
+  // literals it is.
   void CheckNumberComparisons(const std::vector<Piece>& pieces, const std::vector<std::vector<std::string>>& columns,
-                              const std::vector<std::string>& literals) const;
+                              const std::vector<std::vector<std::string>>& literals) const;
+  std::vector<std::string> _textList;  // the text literals the last parenthesised list was made of
   // The column name Oracle gives the select item of tokens [from, to): the text as
   // written, upper-cased, without blanks. Empty for a plain column reference.
   std::string Heading(size_t from, size_t to) const;
