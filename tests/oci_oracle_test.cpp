@@ -356,14 +356,15 @@ TEST_F(OracleTest, UpdateChecksKeysWhenTheStatementIsDone) {
 // A column added with a default that is no constant: the rows there are get its value at
 // the time of the ALTER, each row inserted later its own.
 TEST_F(OracleTest, AddedColumnTakesADefaultThatIsNoConstant) {
+  OciSession t;  // open before the ALTER: it reads the new definition all the same
+  ASSERT_EQ(t.Connect(db, "T", "tpw"), 0);
+  ASSERT_EQ(t.Query("SELECT COUNT(*) FROM U2.OWN", 1)[0][0], "1");
   u2.ExecAll({"CREATE TABLE E0 (A INTEGER)", "ALTER TABLE OWN ADD (D DATE DEFAULT SYSDATE NOT NULL, WHO VARCHAR2(9) DEFAULT USER)",
               "ALTER TABLE E0 ADD D DATE DEFAULT SYSDATE + 1"});
   const std::string added = u2.Query("SELECT TO_CHAR(D, 'YYYY-MM-DD HH24:MI:SS') FROM OWN", 1).at(0).at(0);
   EXPECT_EQ(u2.Query("SELECT COUNT(*) FROM OWN WHERE D BETWEEN SYSDATE - 1 / 1440 AND SYSDATE AND WHO = 'U2'", 1)[0][0],
             "1");
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // the clock has whole seconds
-  OciSession t;
-  ASSERT_EQ(t.Connect(db, "T", "tpw"), 0);
   t.ExecAll({"INSERT INTO U2.OWN (A) VALUES (2)", "INSERT INTO U2.E0 (A) VALUES (1)", "COMMIT"});
   u2.ExecAll({"INSERT INTO OWN (A) VALUES (3)", "COMMIT"});
   EXPECT_EQ(u2.Query("SELECT A || WHO FROM OWN WHERE TO_CHAR(D, 'YYYY-MM-DD HH24:MI:SS') > '" + added + "' ORDER BY A", 1),
