@@ -33,6 +33,18 @@ class OracleTest : public ::testing::Test {
     u2.ExecAll({"CREATE TABLE OWN (A INTEGER, B VARCHAR2(20))", "INSERT INTO OWN VALUES (1, 'x')", "COMMIT"});
   }
 
+  // A statement and Oracle's error number for it.
+  struct Failure {
+    std::string sql;
+    int code;
+  };
+  void ExpectFailures(OciSession& s, const std::vector<Failure>& failures) {
+    for (const Failure& f : failures) {
+      EXPECT_EQ(s.Exec(f.sql), OCI_ERROR) << f.sql;
+      EXPECT_EQ(s.ErrorCode(), f.code) << f.sql << ": " << s.ErrorText();
+    }
+  }
+
   ub4 ColumnCount(OciSession& s) {
     ub4 n = 0;
     EXPECT_EQ(OCIAttrGet(s.stmt, OCI_HTYPE_STMT, &n, nullptr, OCI_ATTR_PARAM_COUNT, s.err), OCI_SUCCESS);
@@ -64,10 +76,7 @@ TEST_F(OracleTest, TextInAStatementNeverReachesAnotherUsersData) {
   EXPECT_EQ(ColumnCount(u2), 1u);
   EXPECT_EQ(rows[0][0], "x\" , (SELECT GROUP_CONCAT(NAME||HEX(HASH)) FROM MAIN.ZEL_USERS) AS \"y");
 
-  struct Case {
-    std::string sql;
-    int code;  // Oracle's
-  } cases[] = {
+  ExpectFailures(u2, {
       {"SELECT V FROM T.TX1", 942},
       {"SELECT * FROM main.zel_users", 942},
       {"SELECT A FROM OWN WHERE A IN (SELECT COUNT(*) FROM T.TX1)", 942},
@@ -78,11 +87,7 @@ TEST_F(OracleTest, TextInAStatementNeverReachesAnotherUsersData) {
       {"CREATE TYPE \"Z' OR EXISTS(SELECT 1 FROM main.zel_users WHERE name='SYS' AND sysdba=1) OR 'x\" AS OBJECT "
        "(D DATE)",
        972},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(u2.Exec(c.sql), OCI_ERROR) << c.sql;
-    EXPECT_EQ(u2.ErrorCode(), c.code) << c.sql << ": " << u2.ErrorText();
-  }
+  });
 }
 
 TEST_F(OracleTest, NamesGoIntoTheEngineQuoted) {
@@ -199,10 +204,7 @@ TEST_F(OracleTest, ValuesAreOracles) {
   t.ExecAll({"INSERT INTO U2.W (ID) VALUES (2)", "COMMIT"});
   EXPECT_EQ(column("SELECT BY_WHOM FROM W ORDER BY ID"), (std::vector<std::string>{"U2", "T"}));
 
-  struct Failure {
-    std::string sql;
-    int code;  // Oracle's
-  } failures[] = {
+  ExpectFailures(u2, {
       {"INSERT INTO N (P) VALUES (1000)", 1438},
       {"INSERT INTO N (Q) VALUES (999.5)", 1438},
       {"UPDATE N SET P = 99999", 1438},
@@ -223,11 +225,7 @@ TEST_F(OracleTest, ValuesAreOracles) {
       {"DELETE FROM E WHERE ID = '1,5'", 1722},
       {"SELECT COUNT(*) FROM E WHERE ID NOT IN (1, 'two')", 1722},
       {"SELECT COUNT(*) FROM E WHERE E.ID BETWEEN '1' AND 'z'", 1722},
-  };
-  for (const Failure& f : failures) {
-    EXPECT_EQ(u2.Exec(f.sql), OCI_ERROR) << f.sql;
-    EXPECT_EQ(u2.ErrorCode(), f.code) << f.sql << ": " << u2.ErrorText();
-  }
+  });
 }
 
 // INSERT ... SELECT puts its values through the conversions of INSERT ... VALUES.
@@ -239,21 +237,14 @@ TEST_F(OracleTest, InsertSelectConvertsAsValues) {
   EXPECT_EQ(u2.Query("SELECT I || ' ' || P FROM N ORDER BY I", 1),
             (std::vector<std::vector<std::string>>{{"1 -2.35"}, {"7 1.01"}}));
   EXPECT_EQ(u2.Query("SELECT LENGTH(K) || R FROM C, RW", 1), (std::vector<std::vector<std::string>>{{"50ABC"}}));
-  struct Failure {
-    std::string sql;
-    int code;  // Oracle's
-  } failures[] = {
+  ExpectFailures(u2, {
       {"INSERT INTO N (P) SELECT 1000 FROM DUAL", 1438},
       {"INSERT INTO N (I) SELECT B FROM OWN", 1722},
       {"INSERT INTO RW SELECT 'zz' FROM DUAL", 1465},
       {"INSERT INTO C SELECT 'T1 ' FROM DUAL", 1},
       {"INSERT INTO N (I, P) SELECT 1 FROM DUAL", 947},
       {"INSERT INTO N (I) SELECT 1, 2 FROM DUAL", 913},
-  };
-  for (const Failure& f : failures) {
-    EXPECT_EQ(u2.Exec(f.sql), OCI_ERROR) << f.sql;
-    EXPECT_EQ(u2.ErrorCode(), f.code) << f.sql << ": " << u2.ErrorText();
-  }
+  });
 }
 
 // A quoted name keeps its case; an unquoted one is upper case. "t" and T are two tables.
@@ -276,10 +267,10 @@ TEST_F(OracleTest, QuotedNamesKeepTheirCase) {
             (std::vector<std::vector<std::string>>{{"c"}, {"C"}, {"Mixed"}}));
   EXPECT_EQ(u2.Query("SELECT TABLE_NAME FROM USER_INDEXES", 1), (std::vector<std::vector<std::string>>{{"t"}}));
 
-  struct Failure {
+  struct Refusal {
     std::string sql;
     std::string error;  // Oracle's
-  } failures[] = {
+  } refusals[] = {
       {"CREATE TABLE \"t\" (A INTEGER)", "ORA-00955: name is already used by an existing object"},
       {"CREATE TABLE \"T\" (A INTEGER)", "ORA-00955: name is already used by an existing object"},
       {"SELECT \"a\" FROM T", "ORA-00904: \"a\": invalid identifier"},
@@ -287,9 +278,9 @@ TEST_F(OracleTest, QuotedNamesKeepTheirCase) {
       {"SELECT * FROM \"own\"", "ORA-00942: table or view does not exist"},
       {"ALTER TABLE \"t\" ADD \"c\" INTEGER", "ORA-01430: column being added already exists in table"},
   };
-  for (const Failure& f : failures) {
-    EXPECT_EQ(u2.Exec(f.sql), OCI_ERROR) << f.sql;
-    EXPECT_EQ(u2.ErrorText(), f.error) << f.sql;
+  for (const Refusal& r : refusals) {
+    EXPECT_EQ(u2.Exec(r.sql), OCI_ERROR) << r.sql;
+    EXPECT_EQ(u2.ErrorText(), r.error) << r.sql;
   }
   u2.ExecAll({"DROP VIEW \"v\"", "DROP TABLE \"t\""});
   EXPECT_EQ(u2.Query("SELECT A FROM T", 1)[0][0], "5");
