@@ -382,7 +382,8 @@ void Session::UpdateAsAWhole(const std::string& updatedRows, Result* result) {
   std::vector<std::string> columns;
   for (const auto& column : Columns(_targetOwner, _targetTable)) columns.push_back(Quote(column.first));
   const std::string list = JoinList(columns, ", ");
-  RunUserSql("DELETE FROM " + table + " WHERE rowid IN (SELECT ZEL_ROWID FROM " + kRows + ")", nullptr);
+  RunUserSql("DELETE FROM " + table + " WHERE rowid IN (SELECT " + Translator::kUpdatedRowid + " FROM " + kRows + ")",
+             nullptr);
   RunUserSql("INSERT INTO " + table + " (" + list + ") SELECT " + list + " FROM " + kRows, result);
 }
 

@@ -523,7 +523,7 @@ std::string Translator::Dml(size_t& i) {
 }
 
 std::string Translator::UpdatedRows() const {
-  std::vector<std::string> items{"rowid AS ZEL_ROWID"};
+  std::vector<std::string> items{std::string("rowid AS ") + kUpdatedRowid};
   for (const auto& [column, type] : _ctx.columns(_targetOwner, _targetTable)) {
     auto set = _update.sets.find(column);
     items.push_back((set == _update.sets.end() ? Quote(column) : set->second) + " AS " + Quote(column));

@@ -78,9 +78,11 @@ class Translator {
   std::string Dml(size_t& i);
 
   // After Dml of an UPDATE: a query of the updated rows as the statement makes them, each
-  // column under its own name and the row's rowid as ZEL_ROWID, all from the rows as they
-  // were before it (Oracle checks a unique key when the whole statement is done).
+  // column under its own name and the row's rowid as kUpdatedRowid, all from the rows as
+  // they were before it (Oracle checks a unique key when the whole statement is done).
   std::string UpdatedRows() const;
+  // No Oracle name becomes this engine name: in theirs a '"' stands only before a lower-case letter.
+  static constexpr const char* kUpdatedRowid = "\"zel\"\"_rowid\"";
 
   bool forUpdate() const { return _forUpdate; }
   // How long FOR UPDATE waits for another writer: WAIT n, NOWAIT (0), or the lock wait (-1).
