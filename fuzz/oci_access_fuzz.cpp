@@ -3,6 +3,11 @@
 // prepared on a connection of this program whose authorizer records every table read.
 // Nothing may read a table of another user (T) or the catalog, whatever the text; the
 // same text then runs through a real session of U2 and must not crash the library.
+//
+// The observer has the data dictionary views of U2's session and, besides them, the DBA_
+// views that U2 must never reach. Through the ALL_ and USER_ views a read may touch U2's
+// schema and the catalog tables that list objects by owner (the views keep U2's rows);
+// never another schema, the users' table, nor a DBA_ view.
 
 #include <sqlite3.h>
 
@@ -12,7 +17,9 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "../platform/oci/zelocidic.hpp"
 #include "../platform/oci/zelocierr.hpp"
 #include "../platform/oci/zelocifun.hpp"
 #include "../platform/oci/zelocises.hpp"
@@ -43,7 +50,8 @@ struct World {
     }
     {
       auto t = zeloci::Session::Open(dir, "T", "tpw", false);
-      for (const char* s : {"CREATE TABLE TX1 (V VARCHAR2(20))", "INSERT INTO TX1 VALUES ('secret')", "COMMIT"})
+      for (const char* s : {"CREATE TABLE TX1 (V VARCHAR2(20))", "INSERT INTO TX1 VALUES ('secret')", "COMMIT",
+                            "CREATE SEQUENCE TS", "CREATE TYPE TT AS OBJECT (D DATE)", "CREATE INDEX TI ON TX1 (V)"})
         t->Execute(s);
     }
     session = zeloci::Session::Open(dir, kUser, "u2pw", false);
@@ -54,19 +62,41 @@ struct World {
       std::abort();
     zeloci::RegisterFunctions(observer);
     zeloci::RegisterSessionFunctions(observer, &user);
+    zeloci::RegisterDictionaryFunctions(observer);
     zeloci::Catalog cat(observer);
-    for (const zeloci::UserRecord& u : cat.Users())
+    std::vector<std::string> schemas{kUser};  // the session's own schema first, as a session has them
+    for (const zeloci::UserRecord& u : cat.Users()) {
       zeloci::ExecInternal(observer, "ATTACH DATABASE ?1 AS " + zeloci::Quote(u.name),
                            {dir + "/" + zeloci::Catalog::SchemaFile(u.id)});
+      if (u.name != kUser) schemas.push_back(u.name);
+    }
     zeloci::ExecInternal(observer, "CREATE TEMP VIEW \"DUAL\" AS SELECT 'X' AS DUMMY");
+    // The DBA's dictionary first, then U2's over it: the ALL_ and USER_ views are U2's,
+    // the DBA_ views stay for the check that U2 never reaches them.
+    zeloci::CreateDictionary(observer, schemas, true, false);
+    zeloci::CreateDictionary(observer, schemas, false, false);
     sqlite3_set_authorizer(observer, &World::Record, this);
   }
 
-  static int Record(void* self, int action, const char* table, const char*, const char* db, const char*) {
+  // What a read of db.table (through view, if any) reveals that U2 may not see; empty if nothing.
+  static std::string Forbidden(int action, const char* table, const char* db, const char* view) {
+    const std::string name = std::string(db ? db : "") + "." + (table ? table : "");
+    const bool dictionary = view && zeloci::IsDictionaryView(view);
+    if (dictionary && std::strncmp(view, "DBA_", 4) == 0) return std::string("the DBA view ") + view;
+    if (action == SQLITE_PRAGMA)  // the dictionary's column and index lists name their schema
+      return db && std::strcmp(db, kUser) != 0 ? "the columns of schema " + std::string(db) : "";
+    if (action != SQLITE_READ || !db || std::strcmp(db, kUser) == 0 || std::strcmp(db, "temp") == 0) return "";
+    static const char* const kListedByOwner[] = {"zel_segments", "zel_types", "zel_sequences", "pragma_table_info",
+                                                 "pragma_index_list"};
+    if (dictionary && std::strcmp(db, "main") == 0 && table)
+      for (const char* t : kListedByOwner)
+        if (std::strcmp(table, t) == 0) return "";
+    return name + (view ? std::string(" through ") + view : "");
+  }
+
+  static int Record(void* self, int action, const char* table, const char*, const char* db, const char* view) {
     World* w = static_cast<World*>(self);
-    if (action == SQLITE_READ && db && std::strcmp(db, kUser) != 0 && std::strcmp(db, "temp") != 0 &&
-        w->forbidden.empty())
-      w->forbidden = std::string(db) + "." + (table ? table : "");
+    if (w->forbidden.empty()) w->forbidden = Forbidden(action, table, db, view);
     return SQLITE_OK;
   }
 

@@ -1,10 +1,13 @@
 // The Oracle stand-in reviewed as an Oracle DBA would: no way around its access checks,
 // the files it leaves, and Oracle's values. Each case carries Oracle's own result.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "oci.h"
 #include "zeloci_admin.h"
@@ -28,6 +31,18 @@ class OracleTest : public ::testing::Test {
     t.ExecAll({"CREATE TABLE TX1 (V VARCHAR2(20))", "INSERT INTO TX1 VALUES ('secret')", "COMMIT"});
     ASSERT_EQ(u2.Connect(db, "U2", "u2pw"), 0) << u2.ErrorText();
     u2.ExecAll({"CREATE TABLE OWN (A INTEGER, B VARCHAR2(20))", "INSERT INTO OWN VALUES (1, 'x')", "COMMIT"});
+  }
+
+  // A statement and Oracle's error number for it.
+  struct Failure {
+    std::string sql;
+    int code;
+  };
+  void ExpectFailures(OciSession& s, const std::vector<Failure>& failures) {
+    for (const Failure& f : failures) {
+      EXPECT_EQ(s.Exec(f.sql), OCI_ERROR) << f.sql;
+      EXPECT_EQ(s.ErrorCode(), f.code) << f.sql << ": " << s.ErrorText();
+    }
   }
 
   ub4 ColumnCount(OciSession& s) {
@@ -61,10 +76,7 @@ TEST_F(OracleTest, TextInAStatementNeverReachesAnotherUsersData) {
   EXPECT_EQ(ColumnCount(u2), 1u);
   EXPECT_EQ(rows[0][0], "x\" , (SELECT GROUP_CONCAT(NAME||HEX(HASH)) FROM MAIN.ZEL_USERS) AS \"y");
 
-  struct Case {
-    std::string sql;
-    int code;  // Oracle's
-  } cases[] = {
+  ExpectFailures(u2, {
       {"SELECT V FROM T.TX1", 942},
       {"SELECT * FROM main.zel_users", 942},
       {"SELECT A FROM OWN WHERE A IN (SELECT COUNT(*) FROM T.TX1)", 942},
@@ -75,11 +87,7 @@ TEST_F(OracleTest, TextInAStatementNeverReachesAnotherUsersData) {
       {"CREATE TYPE \"Z' OR EXISTS(SELECT 1 FROM main.zel_users WHERE name='SYS' AND sysdba=1) OR 'x\" AS OBJECT "
        "(D DATE)",
        972},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(u2.Exec(c.sql), OCI_ERROR) << c.sql;
-    EXPECT_EQ(u2.ErrorCode(), c.code) << c.sql << ": " << u2.ErrorText();
-  }
+  });
 }
 
 TEST_F(OracleTest, NamesGoIntoTheEngineQuoted) {
@@ -163,6 +171,10 @@ TEST_F(OracleTest, ValuesAreOracles) {
       // AND inside CASE ... END is not a WHERE condition of its own.
       {"SELECT COUNT(*) FROM E WHERE CASE WHEN ID > 1 AND ID < 4 THEN 5 END / 2 = 2.5", "2"},
       {"SELECT USER FROM DUAL", "U2"},
+      // Text compared with a number column is converted; text compared with text is not.
+      {"SELECT COUNT(*) FROM E WHERE ID = ' 3 ' AND '2' < E.ID", "1"},
+      {"SELECT COUNT(*) FROM E WHERE NAME = 'abc' OR ID || '' = 'abc'", "0"},
+      {"SELECT COUNT(*) FROM E WHERE ID IN ('1', ' 2') AND ID NOT BETWEEN '3' AND '4'", "2"},
       {"SELECT UPPER('straße é') || LOWER(' ÀÉ') FROM DUAL", "STRASSE É àé"},
   };
   for (const Case& c : cases) {
@@ -192,10 +204,7 @@ TEST_F(OracleTest, ValuesAreOracles) {
   t.ExecAll({"INSERT INTO U2.W (ID) VALUES (2)", "COMMIT"});
   EXPECT_EQ(column("SELECT BY_WHOM FROM W ORDER BY ID"), (std::vector<std::string>{"U2", "T"}));
 
-  struct Failure {
-    std::string sql;
-    int code;  // Oracle's
-  } failures[] = {
+  ExpectFailures(u2, {
       {"INSERT INTO N (P) VALUES (1000)", 1438},
       {"INSERT INTO N (Q) VALUES (999.5)", 1438},
       {"UPDATE N SET P = 99999", 1438},
@@ -208,11 +217,153 @@ TEST_F(OracleTest, ValuesAreOracles) {
       {"INSERT INTO RW VALUES ('zz')", 1465},
       {"INSERT INTO RW VALUES ('010203')", 12899},
       {"SELECT ID FROM E WHERE ID = 1 OR NAME = E.NAME(+)", 1719},
+      {"SELECT COUNT(*) FROM E WHERE ID = 'abc'", 1722},
+      {"SELECT COUNT(*) FROM E x WHERE 'x' <> x.ID", 1722},
+      {"SELECT COUNT(*) FROM E JOIN N ON N.I = '1x'", 1722},
+      {"SELECT NAME FROM E WHERE EXISTS (SELECT 1 FROM N WHERE N.I = E.ID AND E.ID >= 'a')", 1722},
+      {"UPDATE N SET R = 1 WHERE I = 'one'", 1722},
+      {"DELETE FROM E WHERE ID = '1,5'", 1722},
+      {"SELECT COUNT(*) FROM E WHERE ID NOT IN (1, 'two')", 1722},
+      {"SELECT COUNT(*) FROM E WHERE E.ID BETWEEN '1' AND 'z'", 1722},
+  });
+}
+
+// INSERT ... SELECT puts its values through the conversions of INSERT ... VALUES.
+TEST_F(OracleTest, InsertSelectConvertsAsValues) {
+  u2.ExecAll({"CREATE TABLE N (I INTEGER, P NUMBER(5,2))", "CREATE TABLE C (K CHAR(5) PRIMARY KEY)",
+              "CREATE TABLE RW (R RAW(2))", "INSERT INTO N SELECT ' 7 ', 1.005 FROM DUAL",
+              "INSERT INTO N (P, I) SELECT -2.345, A FROM OWN", "INSERT INTO C SELECT 'T1' FROM DUAL",
+              "INSERT INTO RW SELECT 'abc' FROM DUAL", "COMMIT"});
+  EXPECT_EQ(u2.Query("SELECT I || ' ' || P FROM N ORDER BY I", 1),
+            (std::vector<std::vector<std::string>>{{"1 -2.35"}, {"7 1.01"}}));
+  EXPECT_EQ(u2.Query("SELECT LENGTH(K) || R FROM C, RW", 1), (std::vector<std::vector<std::string>>{{"50ABC"}}));
+  ExpectFailures(u2, {
+      {"INSERT INTO N (P) SELECT 1000 FROM DUAL", 1438},
+      {"INSERT INTO N (I) SELECT B FROM OWN", 1722},
+      {"INSERT INTO RW SELECT 'zz' FROM DUAL", 1465},
+      {"INSERT INTO C SELECT 'T1 ' FROM DUAL", 1},
+      {"INSERT INTO N (I, P) SELECT 1 FROM DUAL", 947},
+      {"INSERT INTO N (I) SELECT 1, 2 FROM DUAL", 913},
+  });
+}
+
+// A quoted name keeps its case; an unquoted one is upper case. "t" and T are two tables.
+TEST_F(OracleTest, QuotedNamesKeepTheirCase) {
+  u2.ExecAll({"CREATE TABLE \"t\" (\"c\" INTEGER, C INTEGER, \"Mixed\" VARCHAR2(5))", "CREATE TABLE T (A INTEGER)",
+              "CREATE VIEW \"v\" AS SELECT \"c\" FROM \"t\"", "CREATE INDEX \"i\" ON \"t\" (\"c\")",
+              "INSERT INTO \"t\" VALUES (1, 2, 'm')", "INSERT INTO \"t\" (\"c\", C) SELECT 3, 4 FROM DUAL",
+              "INSERT INTO T VALUES (5)", "UPDATE \"t\" SET \"Mixed\" = 'n' WHERE \"c\" = 3", "COMMIT"});
+  EXPECT_EQ(u2.Query("SELECT \"c\", C, \"Mixed\" FROM \"t\" ORDER BY 1", 3),
+            (std::vector<std::vector<std::string>>{{"1", "2", "m"}, {"3", "4", "n"}}));
+  EXPECT_EQ(u2.ColumnNames(3), (std::vector<std::string>{"c", "C", "Mixed"}));
+  EXPECT_EQ(u2.Query("SELECT * FROM t", 1)[0][0], "5");
+  EXPECT_EQ(u2.Query("SELECT COUNT(*) FROM \"v\" x, \"t\" \"x\" WHERE x.\"c\" = \"x\".\"c\"", 1)[0][0], "2");
+  EXPECT_EQ(u2.Query("SELECT 1 AS \"a\", 2 AS A FROM DUAL", 2), (std::vector<std::vector<std::string>>{{"1", "2"}}));
+  EXPECT_EQ(u2.ColumnNames(2), (std::vector<std::string>{"a", "A"}));
+  // The dictionary lists the names as Oracle does.
+  EXPECT_EQ(u2.Query("SELECT OBJECT_NAME || ' ' || OBJECT_TYPE FROM USER_OBJECTS ORDER BY 1", 1),
+            (std::vector<std::vector<std::string>>{{"OWN TABLE"}, {"T TABLE"}, {"i INDEX"}, {"t TABLE"}, {"v VIEW"}}));
+  EXPECT_EQ(u2.Query("SELECT COLUMN_NAME FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 't' ORDER BY COLUMN_ID", 1),
+            (std::vector<std::vector<std::string>>{{"c"}, {"C"}, {"Mixed"}}));
+  EXPECT_EQ(u2.Query("SELECT TABLE_NAME FROM USER_INDEXES", 1), (std::vector<std::vector<std::string>>{{"t"}}));
+
+  struct Refusal {
+    std::string sql;
+    std::string error;  // Oracle's
+  } refusals[] = {
+      {"CREATE TABLE \"t\" (A INTEGER)", "ORA-00955: name is already used by an existing object"},
+      {"CREATE TABLE \"T\" (A INTEGER)", "ORA-00955: name is already used by an existing object"},
+      {"SELECT \"a\" FROM T", "ORA-00904: \"a\": invalid identifier"},
+      {"SELECT \"MIXED\" FROM \"t\"", "ORA-00904: \"MIXED\": invalid identifier"},
+      {"SELECT * FROM \"own\"", "ORA-00942: table or view does not exist"},
+      {"ALTER TABLE \"t\" ADD \"c\" INTEGER", "ORA-01430: column being added already exists in table"},
   };
-  for (const Failure& f : failures) {
-    EXPECT_EQ(u2.Exec(f.sql), OCI_ERROR) << f.sql;
-    EXPECT_EQ(u2.ErrorCode(), f.code) << f.sql << ": " << u2.ErrorText();
+  for (const Refusal& r : refusals) {
+    EXPECT_EQ(u2.Exec(r.sql), OCI_ERROR) << r.sql;
+    EXPECT_EQ(u2.ErrorText(), r.error) << r.sql;
   }
+  u2.ExecAll({"DROP VIEW \"v\"", "DROP TABLE \"t\""});
+  EXPECT_EQ(u2.Query("SELECT A FROM T", 1)[0][0], "5");
+
+  // A table an earlier build made as "Old" (the engine's name as written) is OLD now. (The
+  // file is changed directly: a view reading another schema would keep it from opening.)
+  u2.Disconnect();
+  for (const auto& e : fs::directory_iterator(db)) {
+    if (e.path().filename().string().rfind("schema_", 0) != 0 || e.path().extension() != ".db") continue;
+    sqlite3* file = nullptr;
+    ASSERT_EQ(sqlite3_open(e.path().c_str(), &file), SQLITE_OK);
+    // U2's file is the one with OWN.
+    if (sqlite3_exec(file, "SELECT * FROM OWN", nullptr, nullptr, nullptr) == SQLITE_OK) {
+      EXPECT_EQ(sqlite3_exec(file, "CREATE TABLE \"Old\" (A INTEGER); INSERT INTO \"Old\" VALUES (7)", nullptr, nullptr,
+                             nullptr),
+                SQLITE_OK);
+    }
+    sqlite3_close(file);
+  }
+  ASSERT_EQ(u2.Connect(db, "U2", "u2pw"), 0) << u2.ErrorText();
+  EXPECT_EQ(u2.Query("SELECT A FROM OLD", 1)[0][0], "7");
+  EXPECT_EQ(u2.Query("SELECT TABLE_NAME FROM USER_TABLES WHERE TABLE_NAME LIKE 'O%' ORDER BY 1", 1),
+            (std::vector<std::vector<std::string>>{{"OWN"}, {"Old"}}));
+  EXPECT_EQ(u2.Exec("DROP TABLE OLD"), OCI_SUCCESS) << u2.ErrorText();
+}
+
+// Oracle checks a unique key when the UPDATE is done, not row by row; a duplicate at the
+// end still fails and changes nothing.
+TEST_F(OracleTest, UpdateChecksKeysWhenTheStatementIsDone) {
+  u2.ExecAll({"CREATE TABLE K (ID INTEGER PRIMARY KEY, V VARCHAR2(5) NOT NULL, W CHAR(2) UNIQUE)",
+              "INSERT INTO K VALUES (1, 'a', 'x')", "INSERT INTO K VALUES (2, 'b', 'y')",
+              "INSERT INTO K VALUES (3, 'c', NULL)", "COMMIT"});
+  auto rows = [&] {
+    std::string out;
+    for (const auto& r : u2.Query("SELECT ID || V || NVL(RTRIM(W), '-') FROM K ORDER BY ID", 1)) out += r[0] + " ";
+    return out;
+  };
+  ASSERT_EQ(u2.Exec("UPDATE K SET ID = ID + 1"), OCI_SUCCESS) << u2.ErrorText();
+  ub4 changed = 0;
+  EXPECT_EQ(OCIAttrGet(u2.stmt, OCI_HTYPE_STMT, &changed, nullptr, OCI_ATTR_ROW_COUNT, u2.err), OCI_SUCCESS);
+  EXPECT_EQ(changed, 3u);
+  EXPECT_EQ(rows(), "2ax 3by 4c- ");
+  struct Case {
+    std::string sql;
+    int code;           // Oracle's (0: succeeds)
+    std::string after;  // the rows afterwards
+  } cases[] = {
+      {"UPDATE K SET ID = 6 - ID", 0, "2c- 3by 4ax "},
+      {"UPDATE K SET W = CASE WHEN W = 'x' THEN 'y' WHEN W = 'y' THEN 'x' END", 0, "2c- 3bx 4ay "},
+      {"UPDATE K SET ID = 1", 1, "2c- 3bx 4ay "},
+      {"UPDATE K SET ID = ID - 1 WHERE ID > 2", 1, "2c- 3bx 4ay "},
+      {"UPDATE K SET ID = ID + 1, V = NULL", 1407, "2c- 3bx 4ay "},
+      {"UPDATE K SET ID = ID - 1 WHERE ID >= (SELECT MIN(ID) FROM K)", 0, "1c- 2bx 3ay "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(u2.Exec(c.sql), c.code ? OCI_ERROR : OCI_SUCCESS) << c.sql << ": " << u2.ErrorText();
+    if (c.code) {
+      EXPECT_EQ(u2.ErrorCode(), c.code) << c.sql << ": " << u2.ErrorText();
+    }
+    EXPECT_EQ(rows(), c.after) << c.sql;
+  }
+}
+
+// A column added with a default that is no constant: the rows there are get its value at
+// the time of the ALTER, each row inserted later its own.
+TEST_F(OracleTest, AddedColumnTakesADefaultThatIsNoConstant) {
+  OciSession t;  // open before the ALTER: it reads the new definition all the same
+  ASSERT_EQ(t.Connect(db, "T", "tpw"), 0);
+  ASSERT_EQ(t.Query("SELECT COUNT(*) FROM U2.OWN", 1)[0][0], "1");
+  u2.ExecAll({"CREATE TABLE E0 (A INTEGER)", "ALTER TABLE OWN ADD (D DATE DEFAULT SYSDATE NOT NULL, WHO VARCHAR2(9) DEFAULT USER)",
+              "ALTER TABLE E0 ADD D DATE DEFAULT SYSDATE + 1"});
+  const std::string added = u2.Query("SELECT TO_CHAR(D, 'YYYY-MM-DD HH24:MI:SS') FROM OWN", 1).at(0).at(0);
+  EXPECT_EQ(u2.Query("SELECT COUNT(*) FROM OWN WHERE D BETWEEN SYSDATE - 1 / 1440 AND SYSDATE AND WHO = 'U2'", 1)[0][0],
+            "1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // the clock has whole seconds
+  t.ExecAll({"INSERT INTO U2.OWN (A) VALUES (2)", "INSERT INTO U2.E0 (A) VALUES (1)", "COMMIT"});
+  u2.ExecAll({"INSERT INTO OWN (A) VALUES (3)", "COMMIT"});
+  EXPECT_EQ(u2.Query("SELECT A || WHO FROM OWN WHERE TO_CHAR(D, 'YYYY-MM-DD HH24:MI:SS') > '" + added + "' ORDER BY A", 1),
+            (std::vector<std::vector<std::string>>{{"2T"}, {"3U2"}}));
+  EXPECT_EQ(u2.Query("SELECT COUNT(*) FROM E0 WHERE D > SYSDATE", 1)[0][0], "1");
+  EXPECT_EQ(u2.Exec("ALTER TABLE OWN ADD BAD NUMBER DEFAULT 1 / 0"), OCI_ERROR);
+  EXPECT_EQ(u2.ErrorCode(), 1476) << u2.ErrorText();
+  EXPECT_EQ(u2.Query("SELECT COUNT(*) FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'OWN'", 1)[0][0], "4");
 }
 
 // SELECT * with a (+) join: the columns in FROM order, whichever table is outer-joined.

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "zelocicat.hpp"
+#include "zelocisql.hpp"
 
 namespace zeloci {
 
@@ -30,11 +31,13 @@ std::string Ident(const std::string& s) {
   return out + "\"";
 }
 
-// The rows of one query per schema, as one query with the schema as OWNER.
+// The rows of one query per schema, as one query with the schema as OWNER. query takes the
+// owner as a literal, the schema as the engine's quoted name and as a literal of that name.
 template <typename F>
 std::string PerSchema(const std::vector<std::string>& schemas, F&& query) {
   std::string out;
-  for (const std::string& s : schemas) out += (out.empty() ? "" : " UNION ALL ") + query(Literal(s), Ident(s));
+  for (const std::string& s : schemas)
+    out += (out.empty() ? "" : " UNION ALL ") + query(Literal(s), Ident(EngineName(s)), Literal(EngineName(s)));
   return out;
 }
 
@@ -42,38 +45,41 @@ std::string PerSchema(const std::vector<std::string>& schemas, F&& query) {
 const char* const kUserObject = "s.name NOT GLOB 'sqlite_*' AND s.name NOT GLOB 'zel_*'";
 
 std::string Tables(const std::vector<std::string>& schemas) {
-  return PerSchema(schemas, [](const std::string& owner, const std::string& db) {
-    return "SELECT " + owner + " AS OWNER, s.name AS TABLE_NAME, COALESCE(g.tablespace, 'USERS') AS TABLESPACE_NAME"
+  return PerSchema(schemas, [](const std::string& owner, const std::string& db, const std::string&) {
+    return "SELECT " + owner + " AS OWNER, ZEL_ORACLE_NAME(s.name) AS TABLE_NAME,"
+           " COALESCE(g.tablespace, 'USERS') AS TABLESPACE_NAME"
            " FROM " + db + ".sqlite_schema s LEFT JOIN main.zel_segments g ON g.owner = " + owner +
-           " AND g.name = s.name WHERE s.type = 'table' AND " + kUserObject;
+           " AND g.name = ZEL_ORACLE_NAME(s.name) WHERE s.type = 'table' AND " + kUserObject;
   });
 }
 
 std::string Views(const std::vector<std::string>& schemas) {
-  return PerSchema(schemas, [](const std::string& owner, const std::string& db) {
-    return "SELECT " + owner + " AS OWNER, s.name AS VIEW_NAME FROM " + db +
+  return PerSchema(schemas, [](const std::string& owner, const std::string& db, const std::string&) {
+    return "SELECT " + owner + " AS OWNER, ZEL_ORACLE_NAME(s.name) AS VIEW_NAME FROM " + db +
            ".sqlite_schema s WHERE s.type = 'view' AND " + kUserObject;
   });
 }
 
 std::string Columns(const std::vector<std::string>& schemas) {
-  return PerSchema(schemas, [](const std::string& owner, const std::string& db) {
-    return "SELECT " + owner + " AS OWNER, s.name AS TABLE_NAME, c.name AS COLUMN_NAME,"
+  return PerSchema(schemas, [](const std::string& owner, const std::string& db, const std::string& alias) {
+    return "SELECT " + owner + " AS OWNER, ZEL_ORACLE_NAME(s.name) AS TABLE_NAME,"
+           " ZEL_ORACLE_NAME(c.name) AS COLUMN_NAME,"
            " ZEL_DICT_TYPE(c.type, 'T') AS DATA_TYPE, ZEL_DICT_TYPE(c.type, 'L') AS DATA_LENGTH,"
            " ZEL_DICT_TYPE(c.type, 'P') AS DATA_PRECISION, ZEL_DICT_TYPE(c.type, 'S') AS DATA_SCALE,"
            " CASE WHEN c.\"notnull\" OR c.pk THEN 'N' ELSE 'Y' END AS NULLABLE, c.cid + 1 AS COLUMN_ID"
-           " FROM " + db + ".sqlite_schema s, pragma_table_info(s.name, " + owner + ") c"
+           " FROM " + db + ".sqlite_schema s, pragma_table_info(s.name, " + alias + ") c"
            " WHERE s.type IN ('table', 'view') AND " + kUserObject;
   });
 }
 
 std::string Indexes(const std::vector<std::string>& schemas) {
-  return PerSchema(schemas, [](const std::string& owner, const std::string& db) {
-    return "SELECT " + owner + " AS OWNER, s.name AS INDEX_NAME, s.tbl_name AS TABLE_NAME,"
+  return PerSchema(schemas, [](const std::string& owner, const std::string& db, const std::string& alias) {
+    return "SELECT " + owner + " AS OWNER, ZEL_ORACLE_NAME(s.name) AS INDEX_NAME,"
+           " ZEL_ORACLE_NAME(s.tbl_name) AS TABLE_NAME,"
            " CASE WHEN l.\"unique\" THEN 'UNIQUE' ELSE 'NONUNIQUE' END AS UNIQUENESS,"
            " COALESCE(g.tablespace, 'USERS') AS TABLESPACE_NAME FROM " + db + ".sqlite_schema s"
-           " JOIN pragma_index_list(s.tbl_name, " + owner + ") l ON l.name = s.name"
-           " LEFT JOIN main.zel_segments g ON g.owner = " + owner + " AND g.name = s.name"
+           " JOIN pragma_index_list(s.tbl_name, " + alias + ") l ON l.name = s.name"
+           " LEFT JOIN main.zel_segments g ON g.owner = " + owner + " AND g.name = ZEL_ORACLE_NAME(s.name)"
            " WHERE s.type = 'index' AND " + kUserObject;
   });
 }
@@ -86,8 +92,8 @@ std::string SequenceTable(sqlite3* db) {
 }
 
 std::string Objects(const std::vector<std::string>& schemas, const std::string& sequences) {
-  return PerSchema(schemas, [&](const std::string& owner, const std::string& db) {
-    return "SELECT " + owner + " AS OWNER, s.name AS OBJECT_NAME, upper(s.type) AS OBJECT_TYPE, 'VALID' AS STATUS"
+  return PerSchema(schemas, [&](const std::string& owner, const std::string& db, const std::string&) {
+    return "SELECT " + owner + " AS OWNER, ZEL_ORACLE_NAME(s.name) AS OBJECT_NAME, upper(s.type) AS OBJECT_TYPE, 'VALID' AS STATUS"
            " FROM " + db + ".sqlite_schema s WHERE s.type IN ('table', 'view', 'index') AND " + kUserObject +
            " UNION ALL SELECT owner, name, 'SEQUENCE', 'VALID' FROM " + sequences + " WHERE owner = " + owner +
            " UNION ALL SELECT owner, name, 'TYPE', 'VALID' FROM main.zel_types WHERE owner = " + owner +
@@ -175,7 +181,7 @@ bool IsDictionaryView(const std::string& name) {
 }
 
 bool DictionaryFunction(const std::string& name) {
-  return name == "ZEL_DICT_TYPE" || name == "GLOB" || name == "UPPER" || name == "COALESCE";
+  return name == "ZEL_DICT_TYPE" || name == "ZEL_ORACLE_NAME" || name == "GLOB" || name == "UPPER" || name == "COALESCE";
 }
 
 bool DictionaryViewVisible(const std::string& name, bool dba, bool sysdba) {
@@ -212,6 +218,14 @@ void CreateDictionary(sqlite3* db, const std::vector<std::string>& schemas, bool
 void RegisterDictionaryFunctions(sqlite3* db) {
   sqlite3_create_function_v2(db, "ZEL_DICT_TYPE", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                              DictType, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(
+      db, "ZEL_ORACLE_NAME", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+      [](sqlite3_context* ctx, int, sqlite3_value** a) {
+        const unsigned char* name = sqlite3_value_text(a[0]);
+        if (!name) return sqlite3_result_null(ctx);
+        sqlite3_result_text(ctx, OracleName(reinterpret_cast<const char*>(name)).c_str(), -1, SQLITE_TRANSIENT);
+      },
+      nullptr, nullptr, nullptr);
 }
 
 }  // namespace zeloci

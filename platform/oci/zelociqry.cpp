@@ -124,6 +124,7 @@ std::string Translator::Select(size_t& i) {
   if (!At(i).is("FROM")) throw Ora(923);
   ++i;
   bool ansi = false;
+  _scopes.emplace_back();
   const std::vector<FromItem> from = FromClause(i, ansi);
   Where where = WhereClause(i, ansi);
   if (list == "*" && !where.outerConds.empty()) {
@@ -135,6 +136,7 @@ std::string Translator::Select(size_t& i) {
   out += list + " FROM " + JoinedFrom(from, where);
   if (!where.plain.empty()) out += " WHERE " + JoinList(where.plain, " AND ");
   out += GroupBy(i);
+  _scopes.pop_back();
   // ROWNUM counts the rows as the WHERE clause passes them, before any ORDER BY.
   if (where.rowLimit >= 0) out = "SELECT * FROM (" + out + " LIMIT " + std::to_string(where.rowLimit) + ")";
   return out;
@@ -170,7 +172,7 @@ std::string Translator::SelectList(size_t& i) {
     } else if (At(i).isName() && !IsKeyword(At(i))) {
       item += " AS " + Quote(Name(i));
     } else if (std::string heading = Heading(from, i); !heading.empty()) {
-      item += " AS " + QuoteIdentifier(heading);
+      item += " AS " + QuoteIdentifier(EngineName(heading));
     }
     items.push_back(item);
   } while (Accept(i, ","));
@@ -188,12 +190,14 @@ Translator::FromItem Translator::FromEntry(size_t& i) {
     ObjectName(i, owner, name);
     item.text = TableRef(owner, name);
     item.alias = name;
+    _scopes.back().push_back({name, owner.empty() ? _ctx.schema : owner, name});
     // DUAL inline, so that a view in a schema may read it too.
     if (item.text == kSessionDual) item.text = "(SELECT 'X' AS \"DUMMY\")";
   }
   if (At(i).isName() && !IsKeyword(At(i))) {
     item.alias = Name(i);
     item.text += " " + Quote(item.alias);
+    if (!_scopes.back().empty() && item.text[0] != '(') _scopes.back().back().alias = item.alias;
   } else if (item.text[0] == '(' && !item.alias.empty()) {
     item.text += " " + Quote(item.alias);
   }
@@ -381,7 +385,7 @@ std::string Translator::OuterJoinedFrom(const std::vector<FromItem>& from, const
   std::set<std::string> aliases, placed;
   for (const FromItem& it : from) aliases.insert(it.alias);
   for (const std::string& a : where.outerOrder)
-    if (!aliases.count(a)) throw Ora(904, Quote(a));
+    if (!aliases.count(a)) throw Ora(904, QuoteIdentifier(a));
   std::vector<std::string> parts;
   for (const FromItem& it : from) {
     if (where.outerConds.count(it.alias)) continue;

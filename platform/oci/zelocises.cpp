@@ -214,7 +214,7 @@ int Session::Authorize(void* self, int action, const char* a, const char* b, con
       // The dictionary views list the columns and indexes of the schemas the session may read
       // (the engine asks outside of the view).
       if (a && (std::strcmp(a, "table_info") == 0 || std::strcmp(a, "index_list") == 0) && db &&
-          (s->_schema == db || (s->dba() && std::strcmp(db, "main") != 0 && std::strcmp(db, "temp") != 0)))
+          (s->_schema == OracleName(db) || (s->dba() && std::strcmp(db, "main") != 0 && std::strcmp(db, "temp") != 0)))
         return SQLITE_OK;
       s->_denied = "statement";
       return SQLITE_DENY;
@@ -233,8 +233,8 @@ int Session::Authorize(void* self, int action, const char* a, const char* b, con
     default:
       break;
   }
-  if (action == SQLITE_READ && view) s->_viewsRead.insert(view);
-  if (!db || s->MayUse(db, view)) return SQLITE_OK;
+  if (action == SQLITE_READ && view) s->_viewsRead.insert(OracleName(view));
+  if (!db || s->MayUse(OracleName(db), view)) return SQLITE_OK;
   s->_denied = "table";
   return SQLITE_DENY;
 }
@@ -259,16 +259,16 @@ void Session::ThrowUserError(int rc) {
     // A NOT NULL column added to a table is a named check (zelociddl.cpp).
     const std::string added = After(msg, (std::string("CHECK constraint failed: ") + kAddedNotNull).c_str());
     if (rc == SQLITE_CONSTRAINT_NOTNULL || (rc == SQLITE_CONSTRAINT_CHECK && !added.empty())) {
-      std::string col = rc == SQLITE_CONSTRAINT_NOTNULL ? After(msg, "failed: ") : _targetTable + "." + added;
+      std::string col = rc == SQLITE_CONSTRAINT_NOTNULL ? OracleName(After(msg, "failed: ")) : _targetTable + "." + added;
       throw Ora(_updating ? 1407 : 1400, OracleColumn(_targetOwner + "." + col));
     }
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
-      throw Ora(1, _targetOwner + "." + After(msg, "failed: "));
+      throw Ora(1, _targetOwner + "." + OracleName(After(msg, "failed: ")));
     if (rc == SQLITE_CONSTRAINT_FOREIGNKEY) throw Ora(2291);
     throw Ora(2290);
   }
   if (StartsWith(msg, "no such table") || StartsWith(msg, "no such view")) throw Ora(942);
-  if (StartsWith(msg, "no such column: ")) throw Ora(904, OracleColumn(Upper(After(msg, "no such column: "))));
+  if (StartsWith(msg, "no such column: ")) throw Ora(904, OracleColumn(OracleName(After(msg, "no such column: "))));
   if (StartsWith(msg, "no such function: ")) throw Ora(904, OracleColumn(Upper(After(msg, "no such function: "))));
   if (StartsWith(msg, "wrong number of arguments")) throw Ora(909);
   if (msg.find("already exists") != std::string::npos || StartsWith(msg, "there is already")) throw Ora(955);
@@ -276,9 +276,10 @@ void Session::ThrowUserError(int rc) {
   if (StartsWith(msg, "ambiguous column name")) throw Ora(918);
   if (msg.find("misuse of aggregate") != std::string::npos) throw Ora(934);
   if (msg.find("values were supplied") != std::string::npos || msg.find("values for") != std::string::npos) {
-    // "table T has N columns but M values were supplied" / "M values for N columns"
-    throw Ora(msg.find("values for") != std::string::npos &&
-                      std::atoi(msg.c_str()) > std::atoi(After(msg, "for ").c_str())
+    // "table T has N columns but M values were supplied" / "[table Q has] M values for N columns"
+    const size_t at = msg.find(" values for ");
+    const size_t count = at == std::string::npos ? 0 : msg.find_last_not_of("0123456789", at - 1) + 1;
+    throw Ora(at != std::string::npos && std::atoi(msg.c_str() + count) > std::atoi(After(msg, "for ").c_str())
                   ? 913
                   : 947);
   }
@@ -337,7 +338,7 @@ void Session::RunUserSql(const std::string& sql, Result* result) {
   _userSql = true;
   std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(st, sqlite3_finalize);
   if (result && result->query) {
-    for (int c = 0; c < sqlite3_column_count(st); ++c) result->columns.push_back(sqlite3_column_name(st, c));
+    for (int c = 0; c < sqlite3_column_count(st); ++c) result->columns.push_back(OracleName(sqlite3_column_name(st, c)));
   }
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     if (!result) continue;
@@ -368,6 +369,24 @@ void Session::RunUserSql(const std::string& sql, Result* result) {
   if (result && !result->query) result->rowCount += sqlite3_changes(_db);
 }
 
+void Session::UpdateAsAWhole(const std::string& updatedRows, Result* result) {
+  // The rows as the statement makes them, then out with the old and in with the new: the
+  // keys are checked once every row has its new values. The engine undid the failed try.
+  const std::string table = Quote(_targetOwner) + "." + Quote(_targetTable);
+  const char* const kRows = "temp.zel_updated_rows";
+  RunUserSql(std::string("CREATE TEMP TABLE ") + kRows + " AS " + updatedRows, nullptr);
+  struct DropRows {
+    sqlite3* db;
+    ~DropRows() { sqlite3_exec(db, "DROP TABLE IF EXISTS temp.zel_updated_rows", nullptr, nullptr, nullptr); }
+  } drop{_db};
+  std::vector<std::string> columns;
+  for (const auto& column : Columns(_targetOwner, _targetTable)) columns.push_back(Quote(column.first));
+  const std::string list = JoinList(columns, ", ");
+  RunUserSql("DELETE FROM " + table + " WHERE rowid IN (SELECT " + Translator::kUpdatedRowid + " FROM " + kRows + ")",
+             nullptr);
+  RunUserSql("INSERT INTO " + table + " (" + list + ") SELECT " + list + " FROM " + kRows, result);
+}
+
 void Session::RunAlterTable(const std::string& sql) {
   _alteringTable = true;
   try {
@@ -379,10 +398,39 @@ void Session::RunAlterTable(const std::string& sql) {
   _alteringTable = false;
 }
 
-bool Session::ObjectExists(const std::string& owner, const std::string& name, const char* kind) {
+void Session::ReplaceInTableDefinition(const std::string& owner, const std::string& table, const std::string& from,
+                                       const std::string& to) {
+  // The engine's documented way to change a definition it has no ALTER for: the schema
+  // table written directly (defensive mode off for this step only), then a new schema
+  // version, so that every connection reads the definition again.
+  struct Writable {
+    sqlite3* db;
+    std::string schema;
+    Writable(sqlite3* db, std::string schema) : db(db), schema(std::move(schema)) {
+      sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
+      ExecInternal(db, "PRAGMA " + this->schema + ".writable_schema = ON");
+    }
+    ~Writable() {
+      sqlite3_exec(db, ("PRAGMA " + schema + ".writable_schema = RESET").c_str(), nullptr, nullptr, nullptr);
+      sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    }
+  } writable(_db, Quote(owner));
+  ExecInternal(_db, "UPDATE " + writable.schema + ".sqlite_schema SET sql = replace(sql, ?1, ?2)"
+               " WHERE type = 'table' AND name = ?3", {from, to, EngineName(table)});
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(_db, ("PRAGMA " + writable.schema + ".schema_version").c_str(), -1, &st, nullptr) != SQLITE_OK)
+    ThrowEngineError(_db, sqlite3_errcode(_db));
+  const int64_t version = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+  sqlite3_finalize(st);
+  ExecInternal(_db, "PRAGMA " + writable.schema + ".schema_version = " + std::to_string(version + 1));
+}
+
+bool Session::EngineObjectExists(const std::string& owner, const std::string& name, const char* kind) {
   if (std::find(_attached.begin(), _attached.end(), owner) == _attached.end()) return false;
   sqlite3_stmt* st = nullptr;
-  std::string sql = "SELECT type FROM " + Quote(owner) + ".sqlite_schema WHERE name = ?1";
+  // As the engine finds names: an Oracle name with a lower-case letter has a '"' in the
+  // engine's, which no other name meets.
+  std::string sql = "SELECT type FROM " + Quote(owner) + ".sqlite_schema WHERE name = ?1 COLLATE NOCASE";
   if (sqlite3_prepare_v2(_db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) ThrowEngineError(_db, sqlite3_errcode(_db));
   sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
   bool found = false;
@@ -400,11 +448,11 @@ std::vector<std::pair<std::string, std::string>> Session::Columns(const std::str
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(_db, "SELECT name, upper(type) FROM pragma_table_info(?1, ?2)", -1, &st, nullptr) != SQLITE_OK)
     ThrowEngineError(_db, sqlite3_errcode(_db));
-  sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(st, 2, owner.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 1, EngineName(table).c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 2, EngineName(owner).c_str(), -1, SQLITE_TRANSIENT);
   while (sqlite3_step(st) == SQLITE_ROW) {
     const unsigned char* type = sqlite3_column_text(st, 1);
-    out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+    out.emplace_back(OracleName(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
                      type ? reinterpret_cast<const char*>(type) : "");
   }
   sqlite3_finalize(st);
@@ -418,7 +466,7 @@ bool Session::TypeInUse(const std::string& owner, const std::string& type) {
                           " WHERE s.type = 'table' AND upper(c.type) = ?1 LIMIT 1";
   if (sqlite3_prepare_v2(_db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) ThrowEngineError(_db, sqlite3_errcode(_db));
   sqlite3_bind_text(st, 1, type.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(st, 2, owner.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 2, EngineName(owner).c_str(), -1, SQLITE_TRANSIENT);
   const bool used = sqlite3_step(st) == SQLITE_ROW;
   sqlite3_finalize(st);
   return used;
@@ -460,7 +508,16 @@ Result Session::Execute(const std::string& sql) {
     _targetTable = tr.targetTable();
     _updating = first.is("UPDATE");
     result.stmtType = first.is("INSERT") ? kInsert : first.is("UPDATE") ? kUpdate : kDelete;
-    _tx.Statement([&] { RunUserSql(q, &result); });
+    _tx.Statement([&] {
+      try {
+        RunUserSql(q, &result);
+      } catch (const OraError& e) {
+        // The engine checks a unique key row by row, Oracle when the statement is done:
+        // SET ID = ID + 1 meets the next row's old value only on the way.
+        if (e.code() != 1 || !_updating) throw;
+        UpdateAsAWhole(tr.UpdatedRows(), &result);
+      }
+    });
   } else if (first.is("COMMIT") || first.is("ROLLBACK")) {
     size_t i = 1;
     if (tokens[i].is("WORK")) ++i;

@@ -63,8 +63,16 @@ class Session {
   void RunUserSql(const std::string& sql, Result* result);
   // Runs an engine ALTER TABLE built from a user statement (authorizer on, the engine's own steps allowed).
   void RunAlterTable(const std::string& sql);
+  // Replaces the text from by to in the engine's definition of a table of the schema: the
+  // library's own change, for what the engine's ALTER TABLE cannot say.
+  void ReplaceInTableDefinition(const std::string& owner, const std::string& table, const std::string& from,
+                                const std::string& to);
   // True when an object (table, view or index) of that name exists in the schema.
-  bool ObjectExists(const std::string& owner, const std::string& name, const char* kind = nullptr);
+  bool ObjectExists(const std::string& owner, const std::string& name, const char* kind = nullptr) {
+    return EngineObjectExists(owner, EngineName(name), kind);
+  }
+  // The same for a name as the engine holds it (the stand-in's own objects).
+  bool EngineObjectExists(const std::string& owner, const std::string& engineName, const char* kind = nullptr);
   // The columns of a table with their declared types (upper case), in order.
   std::vector<std::pair<std::string, std::string>> Columns(const std::string& owner, const std::string& table);
   // True when a table of the schema has a column of that type.
@@ -84,6 +92,9 @@ class Session {
   // True when SQL built from a user's statement may touch the engine database db (through view).
   bool MayUse(const std::string& db, const char* view) const;
   [[noreturn]] void ThrowUserError(int rc);
+  // Runs an UPDATE that the engine refused with ORA-00001 again, its keys checked at the
+  // end: updatedRows from Translator::UpdatedRows.
+  void UpdateAsAWhole(const std::string& updatedRows, Result* result);
   // seq.NEXTVAL or seq.CURRVAL met in the statement being translated: ZEL_SEQUENCE(id).
   std::string SequenceReference(const std::string& owner, const std::string& name, bool next);
   // The value of ZEL_SEQUENCE(id) for the row being made. Throws OraError.

@@ -8,6 +8,7 @@
 #include "zelocidic.hpp"
 #include "zelocierr.hpp"
 #include "zelociexp.hpp"
+#include "zelocifmt.hpp"
 #include "zelocitwf.hpp"
 
 namespace zeloci {
@@ -46,9 +47,30 @@ std::string Enclose(const std::string& text, char q) {
 
 }  // namespace
 
+std::string EngineName(const std::string& oracleName) {
+  std::string out;
+  out.reserve(oracleName.size());
+  for (char c : oracleName) {
+    if (c >= 'a' && c <= 'z') out += '"';
+    out += c;
+  }
+  return out;
+}
+
+std::string OracleName(const std::string& engineName) {
+  std::string out;
+  out.reserve(engineName.size());
+  for (size_t k = 0; k < engineName.size(); ++k) {
+    const char next = k + 1 < engineName.size() ? engineName[k + 1] : '\0';
+    if (engineName[k] == '"' && next >= 'a' && next <= 'z') continue;
+    out += engineName[k];
+  }
+  return out;
+}
+
 std::string Quote(const std::string& name) {
   if (name.size() > 30) throw Ora(972);
-  return QuoteIdentifier(name);
+  return QuoteIdentifier(EngineName(name));
 }
 
 std::string QuoteIdentifier(const std::string& text) { return Enclose(text, '"'); }
@@ -138,8 +160,13 @@ std::string Translator::ExprTo(size_t& i, size_t end) {
 std::string Translator::ExprRange(size_t& i, size_t end, std::string* outerAlias, int mode) {
   std::vector<Piece> out;
   std::vector<size_t> cases;  // where each open CASE starts in out
+  // Beside each piece: the column it references, the text literals it is (one, or a
+  // parenthesised list of them), for the checks of comparisons with number columns.
+  std::vector<std::vector<std::string>> columns, literals;
   auto add = [&](Piece::Kind kind, std::string text, ValType type = ValType::Unknown) {
     out.push_back({kind, std::move(text), type});
+    columns.emplace_back();
+    literals.emplace_back();
   };
   while (i < end && !StopsExpr(i, mode)) {
     const Token& t = At(i);
@@ -152,6 +179,7 @@ std::string Translator::ExprRange(size_t& i, size_t end, std::string* outerAlias
       } else {
         std::string inner = ExprRange(i, end, outerAlias, kParen);
         add(Piece::Operand, "(" + inner + ")");
+        literals.back() = std::move(_textList);
       }
       Expect(i, ")", 907);
     } else if (t.is(",")) {
@@ -159,6 +187,7 @@ std::string Translator::ExprRange(size_t& i, size_t end, std::string* outerAlias
       ++i;
     } else if (t.kind == Tok::String) {
       add(Piece::Operand, Literal(t.up), ValType::Text);
+      if (!t.up.empty()) literals.back() = {t.up};
       ++i;
     } else if (t.kind == Tok::Number) {
       // An integer beyond the engine's 64 bits keeps its digits as text until arithmetic needs it.
@@ -190,6 +219,8 @@ std::string Translator::ExprRange(size_t& i, size_t end, std::string* outerAlias
       add(Piece::Other, "END");
       std::vector<Piece> body(out.begin() + static_cast<std::ptrdiff_t>(cases.back()), out.end());
       out.resize(cases.back());
+      columns.resize(cases.back());
+      literals.resize(cases.back());
       cases.pop_back();
       add(Piece::Operand, CombinePieces(body));
       ++i;
@@ -199,9 +230,73 @@ std::string Translator::ExprRange(size_t& i, size_t end, std::string* outerAlias
     } else {
       const ValType type = t.up == "TO_DATE" && At(i + 1).is("(") ? ValType::Date : ValType::Unknown;
       add(Piece::Operand, Chain(i, end, outerAlias), type);
+      columns.back() = std::move(_lastColumn);
     }
   }
+  CheckNumberComparisons(out, columns, literals);
+  // A list of nothing but literals, for the IN that may stand before it: its texts.
+  _textList.clear();
+  for (size_t k = 0; k < out.size(); ++k) {
+    if ((out[k].kind == Piece::Other && out[k].text == ",") ||
+        (out[k].kind == Piece::Operand && out[k].type == ValType::Number))
+      continue;
+    if (literals[k].size() != 1) {
+      _textList.clear();
+      break;
+    }
+    _textList.push_back(literals[k][0]);
+  }
   return CombinePieces(out);
+}
+
+void Translator::CheckNumberComparisons(const std::vector<Piece>& pieces,
+                                        const std::vector<std::vector<std::string>>& columns,
+                                        const std::vector<std::vector<std::string>>& literals) const {
+  static const std::set<std::string> kComparisons = {"=", "<>", "<", ">", "<=", ">="};
+  auto is = [&](size_t k, const char* text) {
+    return k < pieces.size() && pieces[k].kind == Piece::Other && pieces[k].text == text;
+  };
+  // An operand stands alone when no arithmetic operator joins it to its neighbour at k.
+  auto alone = [&](size_t k) { return k >= pieces.size() || pieces[k].kind != Piece::Operator; };
+  // A column operand at k (its far neighbour at outer) against the text literals at each of values.
+  auto check = [&](size_t k, size_t outer, std::initializer_list<std::pair<size_t, size_t>> values) {
+    if (k >= pieces.size() || columns[k].empty() || !alone(outer)) return;
+    bool numeric = false, known = false;
+    for (const auto& [value, valueOuter] : values) {
+      if (value >= pieces.size() || literals[value].empty() || !alone(valueOuter)) continue;
+      if (!known) numeric = IsNumericColumn(columns[k]), known = true;
+      if (!numeric) return;
+      for (const std::string& text : literals[value]) ToNumber(text);  // ORA-01722 when it is no number
+    }
+  };
+  // Indexes below 0 wrap to "no piece".
+  for (size_t k = 1; k + 1 < pieces.size(); ++k) {
+    if (pieces[k].kind == Piece::Operator) continue;
+    if (kComparisons.count(pieces[k].text)) {
+      check(k - 1, k - 2, {{k + 1, k + 2}});
+      check(k + 1, k + 2, {{k - 1, k - 2}});
+    } else if (is(k, "IN") || is(k, "BETWEEN")) {
+      const size_t column = is(k - 1, "NOT") ? k - 2 : k - 1;  // [NOT] IN, [NOT] BETWEEN
+      if (is(k, "IN")) check(column, column - 1, {{k + 1, k + 2}});
+      else if (is(k + 2, "AND")) check(column, column - 1, {{k + 1, SIZE_MAX}, {k + 3, k + 4}});
+    }
+  }
+}
+
+bool Translator::IsNumericColumn(const std::vector<std::string>& names) const {
+  if (names.size() > 2 || !_ctx.columns) return false;
+  const std::string& column = names.back();
+  for (auto scope = _scopes.rbegin(); scope != _scopes.rend(); ++scope) {
+    for (const ScopeTable& table : *scope) {
+      if (names.size() == 2 && table.alias != names[0]) continue;
+      for (const auto& [name, type] : _ctx.columns(table.owner, table.table)) {
+        if (name != column) continue;
+        return type.rfind("INTEGER", 0) == 0 || type.rfind("NUMBER", 0) == 0 || type.rfind("FLOAT", 0) == 0 ||
+               type.rfind("DECIMAL", 0) == 0;
+      }
+    }
+  }
+  return false;
 }
 
 std::string Translator::CallArgs(size_t& i, size_t end, const std::string& firstArg) {
@@ -240,6 +335,7 @@ std::string Translator::TrimCall(size_t& i, size_t end) {
 }
 
 std::string Translator::Chain(size_t& i, size_t end, std::string* outerAlias) {
+  _lastColumn.clear();
   std::vector<std::string> names{NameOf(At(i))};
   ++i;
   while (At(i).is(".") && (At(i + 1).isName() || At(i + 1).is("*"))) {
@@ -247,9 +343,10 @@ std::string Translator::Chain(size_t& i, size_t end, std::string* outerAlias) {
     i += 2;
     if (names.back() == "*") break;
   }
-  auto quoted = [](const std::vector<std::string>& parts) {
+  // The names as the engine takes them, or (shown) as an Oracle message prints them.
+  auto quoted = [](const std::vector<std::string>& parts, bool shown = false) {
     std::vector<std::string> q;
-    for (const std::string& p : parts) q.push_back(p == "*" ? p : Quote(p));
+    for (const std::string& p : parts) q.push_back(p == "*" ? p : shown ? QuoteIdentifier(p) : Quote(p));
     return JoinList(q, ".");
   };
   if (At(i).is("(") && At(i + 1).is("+") && At(i + 2).is(")")) {
@@ -266,7 +363,10 @@ std::string Translator::Chain(size_t& i, size_t end, std::string* outerAlias) {
     return _ctx.sequence(names.size() == 3 ? names[0] : "", names[names.size() - 2], names.back() == "NEXTVAL");
   // ROWNUM elsewhere: the number of the row as the query produces it.
   if (names.size() == 1 && names[0] == "ROWNUM" && At(i - 1).kind == Tok::Word) return "ROW_NUMBER() OVER ()";
-  if (!At(i).is("(")) return quoted(names);
+  if (!At(i).is("(")) {
+    _lastColumn = names;
+    return quoted(names);
+  }
 
   // A call: a function, a constructor, or a method of an object type.
   if (names.size() == 1) {
@@ -286,7 +386,7 @@ std::string Translator::Chain(size_t& i, size_t end, std::string* outerAlias) {
   if (prefix.size() == 2 && _ctx.isSchema(prefix[0])) type = _ctx.findType(prefix[0], prefix[1]);
   if (type) {
     if (std::find(type->methods.begin(), type->methods.end(), method) == type->methods.end())
-      throw Ora(904, quoted(names));
+      throw Ora(904, quoted(names, true));
     if (type->body.empty()) throw Ora(4067, type->owner + "." + type->name);
     const TwfMethod* native = type->name == "TIMESTAMP_WF" ? FindTwfMethod(method) : nullptr;
     if (!native) throw Ora(3001);
@@ -299,7 +399,7 @@ std::string Translator::Chain(size_t& i, size_t end, std::string* outerAlias) {
   std::optional<Catalog::TypeRecord> twf = _ctx.findType(_ctx.schema, "TIMESTAMP_WF");
   if (!native || native->isStatic || !twf ||
       std::find(twf->methods.begin(), twf->methods.end(), method) == twf->methods.end())
-    throw Ora(904, quoted(names));
+    throw Ora(904, quoted(names, true));
   if (twf->body.empty()) throw Ora(4067, twf->owner + "." + twf->name);
   std::string args = CallArgs(i, end, quoted(prefix));
   if (_lastArgCount != static_cast<size_t>(native->args + 1)) throw Ora(909);
@@ -351,15 +451,15 @@ std::string Translator::Dml(size_t& i) {
       Expect(i, ")", 907);
       out += " (" + JoinList(cols, ", ") + ")";
     }
+    const auto columns = _ctx.columns ? _ctx.columns(_targetOwner, _targetTable)
+                                      : std::vector<std::pair<std::string, std::string>>();
+    auto declared = [&](size_t k) {
+      if (names.empty()) return k < columns.size() ? columns[k].second : std::string();
+      for (const auto& [column, type] : columns)
+        if (k < names.size() && column == names[k]) return type;
+      return std::string();
+    };
     if (Accept(i, "VALUES")) {
-      const auto columns = _ctx.columns ? _ctx.columns(_targetOwner, _targetTable)
-                                        : std::vector<std::pair<std::string, std::string>>();
-      auto declared = [&](size_t k) {
-        if (names.empty()) return k < columns.size() ? columns[k].second : std::string();
-        for (const auto& [column, type] : columns)
-          if (k < names.size() && column == names[k]) return type;
-        return std::string();
-      };
       Expect(i, "(", 906);
       std::vector<std::string> values;
       do values.push_back(Stored(declared(values.size()), Expr(i)));
@@ -368,7 +468,20 @@ std::string Translator::Dml(size_t& i) {
       return out + " VALUES (" + JoinList(values, ", ") + ")";
     }
     if (!At(i).is("SELECT") && !At(i).is("(")) throw Ora(926);
-    return out + " " + Query(i);
+    const std::string query = Query(i);
+    // The query's values go through the conversions of VALUES: its columns are named by
+    // position, and those of the columns with a conversion are wrapped.
+    const size_t targets = names.empty() ? columns.size() : names.size();
+    std::vector<std::string> positions, values;
+    bool converts = false;
+    for (size_t k = 0; k < targets; ++k) {
+      positions.push_back(QuoteIdentifier("zel_" + std::to_string(k + 1)));
+      values.push_back(Stored(declared(k), positions.back()));
+      converts = converts || values.back() != positions.back();
+    }
+    if (!converts) return out + " " + query;
+    return out + " WITH zel_query(" + JoinList(positions, ", ") + ") AS (" + query + ") SELECT " +
+           JoinList(values, ", ") + " FROM zel_query";
   }
   bool update = Accept(i, "UPDATE");
   if (!update) {
@@ -378,8 +491,13 @@ std::string Translator::Dml(size_t& i) {
   ObjectName(i, owner, name);
   _targetOwner = owner.empty() ? _ctx.schema : owner;
   _targetTable = name;
-  std::string out = (update ? "UPDATE " : "DELETE FROM ") + TableRef(owner, name);
-  if (At(i).isName() && !IsKeyword(At(i))) out += " AS " + Quote(Name(i));
+  _update.from = TableRef(owner, name);
+  _scopes.push_back({{name, _targetOwner, name}});
+  if (At(i).isName() && !IsKeyword(At(i))) {
+    _scopes.back()[0].alias = Name(i);
+    _update.from += " AS " + Quote(_scopes.back()[0].alias);
+  }
+  std::string out = (update ? "UPDATE " : "DELETE FROM ") + _update.from;
   if (update) {
     Expect(i, "SET", 971);
     const auto columns = _ctx.columns ? _ctx.columns(_targetOwner, _targetTable)
@@ -392,12 +510,26 @@ std::string Translator::Dml(size_t& i) {
       std::string type;
       for (const auto& c : columns)
         if (c.first == column) type = c.second;
-      sets.push_back(Quote(column) + " = " + Stored(type, Expr(i)));
+      _update.sets[column] = Stored(type, Expr(i));
+      sets.push_back(Quote(column) + " = " + _update.sets[column]);
     } while (Accept(i, ","));
     out += " SET " + JoinList(sets, ", ");
   }
-  if (Accept(i, "WHERE")) out += " WHERE " + Expr(i);
+  if (Accept(i, "WHERE")) {
+    _update.where = Expr(i);
+    out += " WHERE " + _update.where;
+  }
   return out;
+}
+
+std::string Translator::UpdatedRows() const {
+  std::vector<std::string> items{std::string("rowid AS ") + kUpdatedRowid};
+  for (const auto& [column, type] : _ctx.columns(_targetOwner, _targetTable)) {
+    auto set = _update.sets.find(column);
+    items.push_back((set == _update.sets.end() ? Quote(column) : set->second) + " AS " + Quote(column));
+  }
+  return "SELECT " + JoinList(items, ", ") + " FROM " + _update.from +
+         (_update.where.empty() ? "" : " WHERE " + _update.where);
 }
 
 }  // namespace zeloci

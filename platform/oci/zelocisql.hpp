@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "zelocicat.hpp"
+#include "zelociexp.hpp"
 #include "zelocilex.hpp"
 
 namespace zeloci {
@@ -31,7 +32,16 @@ struct NameContext {
   std::function<std::string(const std::string&, const std::string&, bool)> sequence;
 };
 
-// "NAME" quoted for the engine, any '"' in it doubled; throws OraError 972 when longer than 30 bytes.
+// The engine compares names without regard to ASCII case, Oracle exactly. An Oracle name
+// without lower-case letters is the engine's name as it is; in any other, each lower-case
+// letter follows a '"', which no Oracle name contains, so "t" and T never meet in the
+// engine and upper-case names stay as every existing database stores them.
+std::string EngineName(const std::string& oracleName);
+// The Oracle name (or column heading) that EngineName made the engine name from.
+std::string OracleName(const std::string& engineName);
+
+// An Oracle name as the engine's quoted name, any '"' doubled; throws OraError 972 when
+// longer than 30 bytes.
 std::string Quote(const std::string& name);
 // Any text as one quoted name of the engine, '"' doubled, of any length (column headings).
 std::string QuoteIdentifier(const std::string& text);
@@ -66,6 +76,13 @@ class Translator {
   void ObjectName(size_t& i, std::string& owner, std::string& name);
   // INSERT, UPDATE, DELETE starting at i.
   std::string Dml(size_t& i);
+
+  // After Dml of an UPDATE: a query of the updated rows as the statement makes them, each
+  // column under its own name and the row's rowid as kUpdatedRowid, all from the rows as
+  // they were before it (Oracle checks a unique key when the whole statement is done).
+  std::string UpdatedRows() const;
+  // No Oracle name becomes this engine name: in theirs a '"' stands only before a lower-case letter.
+  static constexpr const char* kUpdatedRowid = "\"zel\"\"_rowid\"";
 
   bool forUpdate() const { return _forUpdate; }
   // How long FOR UPDATE waits for another writer: WAIT n, NOWAIT (0), or the lock wait (-1).
@@ -133,6 +150,22 @@ class Translator {
   // CHAR blank-padded, RAW as hex.
   static std::string Stored(const std::string& declared, const std::string& expr);
   bool StopsExpr(size_t i, int mode) const;
+  // The tables a column reference may name: one scope per query level (its FROM tables,
+  // or the table of an UPDATE or DELETE), innermost last.
+  struct ScopeTable {
+    std::string alias, owner, table;
+  };
+  std::vector<std::vector<ScopeTable>> _scopes;
+  std::vector<std::string> _lastColumn;  // the column reference Chain translated last
+  // True when the column reference [qualifier.]column names a numeric column of a table in scope.
+  bool IsNumericColumn(const std::vector<std::string>& names) const;
+  // Oracle converts text compared with a number column to a number: a literal that is
+  // none is ORA-01722. Checks the comparisons (= <> < > <= >=, [NOT] IN, [NOT] BETWEEN)
+  // among pieces; columns[k] is the column reference that piece k is, literals[k] the text
+  // literals it is.
+  void CheckNumberComparisons(const std::vector<Piece>& pieces, const std::vector<std::vector<std::string>>& columns,
+                              const std::vector<std::vector<std::string>>& literals) const;
+  std::vector<std::string> _textList;  // the text literals the last parenthesised list was made of
   // The column name Oracle gives the select item of tokens [from, to): the text as
   // written, upper-cased, without blanks. Empty for a plain column reference.
   std::string Heading(size_t from, size_t to) const;
@@ -143,6 +176,11 @@ class Translator {
   bool _forUpdate = false;
   int _lockWaitMs = -1;
   std::string _targetOwner, _targetTable;
+  // The parts of an UPDATE: its table (with alias), its SET values by column, its condition.
+  struct UpdateParts {
+    std::string from, where;
+    std::map<std::string, std::string> sets;
+  } _update;
 };
 
 }  // namespace zeloci

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdint>
 
+#include "zelocifmt.hpp"
 #include "zelociidx.hpp"
 
 namespace zeloci {
@@ -250,17 +251,18 @@ void TableDdl::WishViewIndexes(const std::string& owner, const std::string& view
     std::string columns;
     bool known = true;
     for (const std::string& c : index.columns) {
-      known = known && sqlite3_table_column_metadata(_s.db(), index.owner.c_str(), index.table.c_str(), c.c_str(),
+      known = known && sqlite3_table_column_metadata(_s.db(), EngineName(index.owner).c_str(),
+                                                     EngineName(index.table).c_str(), EngineName(c).c_str(),
                                                      nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
       columns += (columns.empty() ? "" : ", ") + Quote(c);
     }
     // A name that is no column of the table belongs to the outer query: nothing to index.
-    if (!known || _s.ObjectExists(index.owner, index.Name(), "index")) continue;
+    if (!known || _s.EngineObjectExists(index.owner, index.Name(), "index")) continue;
     // Made by the first query that reads the view, not now: building it costs as much as the
     // migration's largest statement, and a view is created long before it is read.
     _s.catalog().WishIndex(owner, view,
                            {index.owner, index.Name(),
-                            "CREATE INDEX IF NOT EXISTS " + Qualified(index.owner, index.Name()) + " ON " +
+                            "CREATE INDEX IF NOT EXISTS " + Quote(index.owner) + "." + QuoteIdentifier(index.Name()) + " ON " +
                                 Quote(index.table) + " (" + columns + ")"});
   }
 }
@@ -305,7 +307,37 @@ void TableDdl::AddColumns(const std::string& owner, const std::string& name, con
     ~IgnoreChecks() { sqlite3_exec(db, "PRAGMA ignore_check_constraints = OFF", nullptr, nullptr, nullptr); }
     sqlite3* db;
   } ignore(_s.db());
-  for (const std::string& d : defs) _s.RunAlterTable("ALTER TABLE " + Qualified(owner, name) + " ADD COLUMN " + d);
+  for (size_t k = 0; k < defs.size(); ++k) AddColumn(owner, name, defs[k], _added[k], true);
+}
+
+void TableDdl::AddColumn(const std::string& owner, const std::string& name, const std::string& def,
+                         const AddedColumn& column, bool hasRows) {
+  const std::string alter = "ALTER TABLE " + Qualified(owner, name) + " ADD COLUMN ";
+  try {
+    _s.RunAlterTable(alter + def);
+    return;
+  } catch (const OraError& e) {
+    if (e.code() != 3001) throw;  // the engine's answer to a default that is not a constant
+  }
+  // Oracle gives the rows there are the default's value at the time of the ALTER: the
+  // column goes in with that value as a constant, which the rows then store, and the
+  // table's definition gets the expression back for the rows to come.
+  Result now;
+  now.query = true;
+  _s.RunUserSql("SELECT " + column.value, &now);
+  const Value& v = now.rows.at(0).at(0);
+  const std::string literal = v.type == Value::Integer ? std::to_string(v.i)
+                              : v.type == Value::Real  ? NumberText(v.r)
+                              : v.type == Value::Text  ? QuoteLiteral(v.s)
+                                                       : std::string("NULL");
+  const std::string expression = " DEFAULT " + column.value;
+  const size_t at = def.find(expression);
+  if (at == std::string::npos) throw Ora(3001);
+  std::string constant = def;
+  constant.replace(at, expression.size(), " DEFAULT (" + literal + ")");
+  _s.RunAlterTable(alter + constant);
+  if (hasRows) _s.RunUserSql("UPDATE " + Qualified(owner, name) + " SET " + Quote(column.name) + " = " + Quote(column.name), nullptr);
+  _s.ReplaceInTableDefinition(owner, name, constant, def);
 }
 
 void TableDdl::AlterTable() {
@@ -326,7 +358,7 @@ void TableDdl::AlterTable() {
     const bool empty = _s.IsEmpty(owner, name);
     if (_addsMandatory && !empty) throw Ora(1758);
     if (empty) {
-      for (const std::string& d : defs) _s.RunAlterTable("ALTER TABLE " + Qualified(owner, name) + " ADD COLUMN " + d);
+      for (size_t k = 0; k < defs.size(); ++k) AddColumn(owner, name, defs[k], _added[k], false);
     } else {
       AddColumns(owner, name, defs);
     }
@@ -347,7 +379,7 @@ void TableDdl::AlterTable() {
       try {
         _s.RunAlterTable("ALTER TABLE " + Qualified(owner, name) + " DROP COLUMN " + Quote(c));
       } catch (const OraError& e) {
-        if (e.code() == 600) throw Ora(904, Quote(c));
+        if (e.code() == 600) throw Ora(904, QuoteIdentifier(c));
         throw;
       }
     }

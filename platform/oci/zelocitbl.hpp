@@ -38,6 +38,10 @@ class TableDdl : public DdlStatement {
     std::string value = "NULL";
     std::vector<std::string> checks;
   };
+  // ALTER TABLE ... ADD COLUMN def of one column; a default the engine cannot add (SYSDATE)
+  // is computed once for the rows there are and kept for the rows to come.
+  void AddColumn(const std::string& owner, const std::string& name, const std::string& def,
+                 const AddedColumn& column, bool hasRows);
 
   bool _adding = false;         // ALTER TABLE ... ADD
   bool _addsMandatory = false;  // it adds a NOT NULL column without a default

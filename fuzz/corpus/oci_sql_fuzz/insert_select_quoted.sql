@@ -1,0 +1,1 @@
+INSERT INTO "t" ("c") SELECT A FROM T

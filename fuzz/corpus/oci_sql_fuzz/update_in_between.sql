@@ -1,0 +1,1 @@
+UPDATE T SET A = A + 1 WHERE A IN (1, 2) AND B BETWEEN 'a' AND 'z'
