@@ -247,6 +247,26 @@ TEST_F(OracleTest, InsertSelectConvertsAsValues) {
   });
 }
 
+// A number keeps every digit left of its point, or the column refuses it: a double's 15
+// digits must not turn 12345678901234567890 into ...599936 unseen.
+TEST_F(OracleTest, NumbersKeepTheirWholeDigitsOrAreRefused) {
+  u2.ExecAll({"CREATE TABLE N (R NUMBER, D NUMBER(20,2))",
+              "INSERT INTO N (R) VALUES ('12345678901234567')", "INSERT INTO N (R) VALUES (1e20)",
+              "INSERT INTO N (R) VALUES (' 100000000000000000000.000 ')",
+              "INSERT INTO N (D) VALUES (1234567890123.25)", "COMMIT"});
+  EXPECT_EQ(u2.Query("SELECT NVL(R, D) FROM N ORDER BY 1", 1),
+            (std::vector<std::vector<std::string>>{
+                {"1234567890123.25"}, {"12345678901234567"}, {"100000000000000000000"}, {"100000000000000000000"}}));
+  EXPECT_EQ(u2.Query("SELECT 0.12345678901234567891, 00012345678901234567890 FROM DUAL", 2),
+            (std::vector<std::vector<std::string>>{{".12345678901234567891", "12345678901234567890"}}));
+  ExpectFailures(u2, {
+      {"INSERT INTO N (R) VALUES (12345678901234567890)", 1426},
+      {"INSERT INTO N (R) VALUES ('-12345678901234567890')", 1426},
+      {"INSERT INTO N (D) VALUES (123456789012345678.25)", 1426},
+      {"UPDATE N SET D = '1234567890123456.5'", 1426},
+  });
+}
+
 // A quoted name keeps its case; an unquoted one is upper case. "t" and T are two tables.
 TEST_F(OracleTest, QuotedNamesKeepTheirCase) {
   u2.ExecAll({"CREATE TABLE \"t\" (\"c\" INTEGER, C INTEGER, \"Mixed\" VARCHAR2(5))", "CREATE TABLE T (A INTEGER)",

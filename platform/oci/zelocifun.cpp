@@ -1,7 +1,9 @@
 // zelocifun: the Oracle SQL functions and TIMESTAMP_WF methods as SQLite functions.
 #include "zelocifun.hpp"
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -175,11 +177,53 @@ void ToNumberFn(sqlite3_context* ctx, int, sqlite3_value** a) {
   });
 }
 
+// An integer written as text (blanks around it allowed), when the engine's 64 bits hold it:
+// through a double, 12345678901234567 would become ...568.
+std::optional<int64_t> ExactInteger(const std::string& text) {
+  size_t b = text.find_first_not_of(' '), e = text.find_last_not_of(' ');
+  if (b == std::string::npos) return std::nullopt;
+  const std::string t = text.substr(b, e - b + 1);
+  const size_t digits = t[0] == '-' || t[0] == '+' ? 1 : 0;
+  if (t.size() == digits || t.find_first_not_of("0123456789", digits) != std::string::npos) return std::nullopt;
+  errno = 0;
+  const long long v = std::strtoll(t.c_str(), nullptr, 10);
+  if (errno == ERANGE) return std::nullopt;
+  return static_cast<int64_t>(v);
+}
+
+// The significant digits left of the decimal point of the number written as `text` (already
+// known to be one), rounded to `scale` places when the scale is negative: those a double of
+// 15 digits must not lose.
+int WholeDigits(const std::string& text, int64_t scale) {
+  std::string mantissa;
+  int64_t point = -1, exponent = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      mantissa += c;
+    } else if (c == '.') {
+      point = static_cast<int64_t>(mantissa.size());
+    } else if (c == 'e' || c == 'E') {
+      exponent = std::strtoll(text.c_str() + i + 1, nullptr, 10);
+      break;
+    }
+  }
+  if (point < 0) point = static_cast<int64_t>(mantissa.size());
+  point += std::clamp<int64_t>(exponent, -1000, 1000);
+  // Digit i stands for 10^(point - 1 - i); the last one kept stands for 10^max(0, -scale).
+  const int64_t last = std::min<int64_t>(static_cast<int64_t>(mantissa.size()) - 1, point - 1 - std::max<int64_t>(0, -scale));
+  const size_t first = mantissa.find_first_not_of('0');
+  if (first == std::string::npos || static_cast<int64_t>(first) > last) return 0;
+  const size_t end = mantissa.find_last_not_of('0', static_cast<size_t>(last));
+  return static_cast<int>(end - first + 1);
+}
+
 // ZEL_NUMBER(value, precision, scale): a value on its way into a NUMBER(p,s) column (INTEGER
 // is NUMBER(38,0); NULL precision or scale: not given). Text must be a number (ORA-01722),
 // the value is rounded to the scale and must fit the precision (ORA-01438). Integers are
-// held exactly up to 2^63; beyond that a scale-0 column refuses the value (ORA-01426)
-// rather than keep it with 15 significant digits.
+// held exactly up to 2^63; a value given as text that would lose a digit left of its point
+// to the 15 digits of a double is refused (ORA-01426) rather than stored wrong, and so is
+// an integer beyond 2^63 in a scale-0 column.
 void NumberColumn(sqlite3_context* ctx, int, sqlite3_value** a) {
   Guard(ctx, [&] {
     if (IsNull(a[0])) return sqlite3_result_null(ctx);
@@ -188,9 +232,19 @@ void NumberColumn(sqlite3_context* ctx, int, sqlite3_value** a) {
     const bool scaled = !IsNull(a[2]);
     const int64_t scale = scaled ? sqlite3_value_int64(a[2]) : 0;
     const int64_t precision = IsNull(a[1]) ? 0 : sqlite3_value_int64(a[1]);
-    double v = type == SQLITE_TEXT ? ToNumber(*Text(a[0])) : Number(a[0]);
-    if (type == SQLITE_INTEGER && (!scaled || scale >= 0)) {
-      const int64_t i = sqlite3_value_int64(a[0]);
+    std::optional<int64_t> exact;
+    double v;
+    if (type == SQLITE_TEXT) {
+      const std::string text = *Text(a[0]);
+      v = ToNumber(text);
+      exact = ExactInteger(text);
+      if (!exact && WholeDigits(text, scale) > 15) throw Ora(1426);
+    } else {
+      v = Number(a[0]);
+      if (type == SQLITE_INTEGER) exact = sqlite3_value_int64(a[0]);
+    }
+    if (exact && (!scaled || scale >= 0)) {
+      const int64_t i = *exact;
       if (precision > 0 && precision - scale < 19 && std::fabs(v) >= std::pow(10.0, double(precision - scale)))
         throw Ora(1438);
       return sqlite3_result_int64(ctx, i);

@@ -30,9 +30,36 @@ const std::set<std::string> kClauseWords = {
     "HAVING", "INNER", "INTERSECT", "INTO", "JOIN", "LEFT", "MINUS", "NULLS", "ON",
     "ORDER", "RIGHT", "START", "UNION", "USING", "WHERE", "SET", "VALUES"};
 
-// Data dictionary views, visible to SYSDBA sessions only.
+// A number literal the engine would not keep digit for digit: an integer beyond its 64 bits,
+// or a decimal with more than the 15 significant digits of a double. It stays text until
+// arithmetic or a column needs it, so that a column can refuse what it would store wrong.
+bool IsWideNumber(const std::string& literal) {
+  if (literal.find_first_not_of("0123456789") == std::string::npos) {
+    const std::string digits = literal.substr(std::min(literal.find_first_not_of('0'), literal.size()));
+    return digits.size() > 19 || (digits.size() == 19 && digits > "9223372036854775807");
+  }
+  std::string digits = literal.substr(0, literal.find_first_of("eE"));
+  digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+  const size_t first = digits.find_first_not_of('0');
+  return first != std::string::npos && digits.find_last_not_of('0') - first + 1 > 15;
+}
+
+// A wide decimal literal as Oracle prints it: no leading zeros, no trailing zeros after the point.
+std::string WideNumberText(std::string literal) {
+  if (literal.find_first_of("eE") != std::string::npos) return literal;
+  const size_t point = literal.find('.');
+  if (point != std::string::npos) {
+    literal.erase(literal.find_last_not_of('0') + 1);
+    if (literal.back() == '.') literal.pop_back();
+  }
+  const size_t first = literal.find_first_not_of('0');
+  literal.erase(0, std::min(first, literal.size() - 1));
+  return literal;
+}
+
+// A text literal; Oracle has no empty strings.
 std::string Literal(const std::string& value) {
-  return value.empty() ? "NULL" : QuoteLiteral(value);  // Oracle has no empty strings
+  return value.empty() ? "NULL" : QuoteLiteral(value);
 }
 
 // text between quote characters q, each q inside doubled.
@@ -190,10 +217,7 @@ std::string Translator::ExprRange(size_t& i, size_t end, std::string* outerAlias
       if (!t.up.empty()) literals.back() = {t.up};
       ++i;
     } else if (t.kind == Tok::Number) {
-      // An integer beyond the engine's 64 bits keeps its digits as text until arithmetic needs it.
-      const bool wide = t.up.find_first_not_of("0123456789") == std::string::npos &&
-                        (t.up.size() > 19 || (t.up.size() == 19 && t.up > "9223372036854775807"));
-      add(Piece::Operand, wide ? QuoteLiteral(t.up) : t.up, ValType::Number);
+      add(Piece::Operand, IsWideNumber(t.up) ? QuoteLiteral(WideNumberText(t.up)) : t.up, ValType::Number);
       ++i;
     } else if (t.kind == Tok::Op) {
       if (t.up == ":") throw Ora(1008);
