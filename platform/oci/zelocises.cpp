@@ -208,6 +208,9 @@ int Session::Authorize(void* self, int action, const char* a, const char* b, con
   // Only SQL built from a user's statement is checked, DDL included: the library's own
   // catalog work runs as bound statements outside it.
   if (!s->_userSql) return SQLITE_OK;
+  // IGNORE turns the engine's quick_check into a pragma that returns no rows: nothing failed.
+  if (s->_alteringTable && !s->_recheckRows && action == SQLITE_PRAGMA && a && std::strcmp(a, "quick_check") == 0)
+    return SQLITE_IGNORE;
   if (s->_alteringTable && EngineAlterStep(action, a, b)) return SQLITE_OK;
   switch (action) {
     case SQLITE_PRAGMA:
@@ -368,15 +371,18 @@ void Session::RunUserSql(const std::string& sql, Result* result) {
   if (result && !result->query) result->rowCount += sqlite3_changes(_db);
 }
 
-void Session::RunAlterTable(const std::string& sql) {
+void Session::RunAlterTable(const std::string& sql, bool recheckRows) {
   _alteringTable = true;
+  _recheckRows = recheckRows;
   try {
     RunUserSql(sql, nullptr);
   } catch (...) {
     _alteringTable = false;
+    _recheckRows = true;
     throw;
   }
   _alteringTable = false;
+  _recheckRows = true;
 }
 
 bool Session::ObjectExists(const std::string& owner, const std::string& name, const char* kind) {

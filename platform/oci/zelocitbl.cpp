@@ -124,6 +124,7 @@ std::string TableDdl::ColumnDef(const std::string& owner) {
         def += " CONSTRAINT " + QuoteIdentifier(kAddedNotNull + column) + " CHECK (" + added.checks.back() + ")";
       } else {
         def += " NOT NULL";
+        added.notNull = true;
       }
     } else if (Accept("NULL")) {
     } else if (Accept("PRIMARY")) {
@@ -291,21 +292,23 @@ void TableDdl::CreateIndex(bool unique) {
 void TableDdl::AddColumns(const std::string& owner, const std::string& name, const std::vector<std::string>& defs) {
   // The engine would test every check of every column on every row again; only the new
   // column's checks on its one value can fail.
-  for (const AddedColumn& c : _added) {
-    if (c.checks.empty()) continue;
-    std::string failed;
-    for (const std::string& check : c.checks) failed += (failed.empty() ? "NOT (" : " OR NOT (") + check + ")";
+  const auto holds = [&](const AddedColumn& c, const std::string& failed) {
     Result probe;
     probe.query = true;
     _s.RunUserSql("SELECT 1 FROM (SELECT " + c.value + " AS " + Quote(c.name) + ") WHERE " + failed, &probe);
-    if (!probe.rows.empty()) throw Ora(2290);
+    return probe.rows.empty();
+  };
+  for (const AddedColumn& c : _added) {
+    // A default that comes out NULL (TRIM(' ')) makes the column mandatory without a value.
+    if (c.notNull && !holds(c, Quote(c.name) + " IS NULL")) throw Ora(1758);
+    if (c.checks.empty()) continue;
+    std::string failed;
+    for (const std::string& check : c.checks) failed += (failed.empty() ? "NOT (" : " OR NOT (") + check + ")";
+    if (!holds(c, failed)) throw Ora(2290);
   }
-  struct IgnoreChecks {
-    explicit IgnoreChecks(sqlite3* db) : db(db) { ExecInternal(db, "PRAGMA ignore_check_constraints = ON"); }
-    ~IgnoreChecks() { sqlite3_exec(db, "PRAGMA ignore_check_constraints = OFF", nullptr, nullptr, nullptr); }
-    sqlite3* db;
-  } ignore(_s.db());
-  for (const std::string& d : defs) _s.RunAlterTable("ALTER TABLE " + Qualified(owner, name) + " ADD COLUMN " + d);
+  // Nor does the engine read the rows at all: its test of them could find nothing new.
+  for (const std::string& d : defs)
+    _s.RunAlterTable("ALTER TABLE " + Qualified(owner, name) + " ADD COLUMN " + d, false);
 }
 
 void TableDdl::AlterTable() {

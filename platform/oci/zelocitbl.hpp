@@ -37,6 +37,7 @@ class TableDdl : public DdlStatement {
     std::string name;
     std::string value = "NULL";
     std::vector<std::string> checks;
+    bool notNull = false;  // declared NOT NULL (with a default)
   };
 
   bool _adding = false;         // ALTER TABLE ... ADD
