@@ -116,6 +116,11 @@ std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string
     s->AttachSchema(u);
   }
   RemoveStaleSuperJournals(dir);
+  // A query's work tables (UNION and DISTINCT sets, sorts, automatic indexes) and a
+  // statement's undo stay in memory: spilled to a file beyond 2 MB, a set of a hundred
+  // thousand rows costs twice as much per row as one of ten thousand. Set before the
+  // temporary views below: changing it drops them.
+  ExecInternal(s->_db, "PRAGMA temp_store = MEMORY");
   ExecInternal(s->_db, "CREATE TEMP VIEW \"DUAL\" AS SELECT 'X' AS DUMMY");
   CreateDictionary(s->_db, s->_attached, s->dba(), sysdba);
   s->_dictionary = true;
