@@ -561,7 +561,10 @@ TEST_F(OciTest, DictionaryViewsShowWhatTheSessionMaySee) {
        " ORDER BY OBJECT_TYPE",
        {{"INDEX", "1"}, {"TABLE", "1"}, {"VIEW", "1"}}},
       {"SELECT TNAME, TABTYPE FROM TAB WHERE TNAME LIKE 'D%' ORDER BY TNAME", {{"DT", "TABLE"}, {"DV", "VIEW"}}},
-      {"SELECT VIEW_NAME FROM USER_VIEWS", {{"DV"}}},
+      // The query as written, kept from CREATE VIEW.
+      {"SELECT VIEW_NAME, TEXT_LENGTH, TEXT FROM USER_VIEWS",
+       {{"DV", "78", "(SELECT A FROM DT D1 WHERE NOT EXISTS (SELECT 1 FROM DT D2 WHERE D1.A = D2.A))"}}},
+      {"SELECT OWNER, TEXT FROM DBA_VIEWS WHERE VIEW_NAME = 'DV'", {{"RT", "(SELECT A FROM DT D1 WHERE NOT EXISTS (SELECT 1 FROM DT D2 WHERE D1.A = D2.A))"}}},
       {"SELECT OWNER, TABLE_NAME FROM ALL_TABLES WHERE OWNER = 'PLAIN'", {{"PLAIN", "P"}}},
       {"SELECT USERNAME, ACCOUNT_STATUS FROM DBA_USERS WHERE USERNAME = 'PLAIN'", {{"PLAIN", "OPEN"}}},
       {"SELECT TABLESPACE_NAME, CONTENTS FROM DBA_TABLESPACES WHERE TABLESPACE_NAME IN ('ACTWI', 'TEMP')"
@@ -581,6 +584,20 @@ TEST_F(OciTest, DictionaryViewsShowWhatTheSessionMaySee) {
   // A table of the user's own named TAB hides the dictionary's.
   plain.ExecAll({"CREATE TABLE TAB (X INTEGER)", "INSERT INTO TAB VALUES (7)"});
   EXPECT_EQ(plain.Query("SELECT * FROM TAB", 1), (std::vector<std::vector<std::string>>{{"7"}}));
+
+  // A view made before the texts were kept shows the engine's translation of its query.
+  ASSERT_EQ(plain.Commit(), OCI_SUCCESS);
+  sqlite3* cat = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((std::filesystem::path(db) / "catalog.db").c_str(), &cat, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(cat, "DROP TABLE zel_view_texts", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(cat);
+  OciSession older;
+  ASSERT_EQ(older.Connect(db, "RT", "rtpw"), 0);
+  EXPECT_EQ(older.Query("SELECT TEXT FROM USER_VIEWS", 1),
+            (std::vector<std::vector<std::string>>{{"SELECT \"A\" FROM \"RT\".\"DT\" \"D1\" WHERE NOT EXISTS"
+                                                    " (SELECT 1 AS \"1\" FROM \"RT\".\"DT\" \"D2\""
+                                                    " WHERE \"D1\".\"A\" = \"D2\".\"A\")"}}));
 }
 
 // ROWNUM numbers the rows as the WHERE clause passes them, before ORDER BY, as in Oracle.

@@ -392,6 +392,17 @@ void Catalog::IndexMade(const IndexWish& wish) {
   ExecInternal(_db, "DELETE FROM main.zel_index_wishes WHERE owner = ?1 AND name = ?2", {wish.owner, wish.name});
 }
 
+void Catalog::SetViewText(const std::string& owner, const std::string& view, const std::string& text) {
+  ExecInternal(_db, "CREATE TABLE IF NOT EXISTS main.zel_view_texts(owner TEXT, name TEXT, text TEXT,"
+                    " PRIMARY KEY(owner, name))");
+  ExecInternal(_db, "INSERT OR REPLACE INTO main.zel_view_texts VALUES(?1, ?2, ?3)", {owner, view, text});
+}
+
+void Catalog::DropViewText(const std::string& owner, const std::string& view) {
+  if (CatalogHasTable(_db, "zel_view_texts"))
+    ExecInternal(_db, "DELETE FROM main.zel_view_texts WHERE owner = ?1 AND name = ?2", {owner, view});
+}
+
 std::optional<Catalog::TypeRecord> Catalog::FindType(const std::string& owner, const std::string& name) {
   Stmt s(_db, "SELECT declaration, body, attributes, methods FROM main.zel_types WHERE owner = ?1 AND name = ?2");
   s.Bind(1, owner);

@@ -99,6 +99,11 @@ class Catalog {
   std::vector<IndexWish> IndexWishes(const std::string& view);
   void IndexMade(const IndexWish& wish);
 
+  // A view's query as its creator wrote it, for the dictionary's TEXT (the schema file keeps
+  // only the engine's translation). Catalogs made before get the table with the first view.
+  void SetViewText(const std::string& owner, const std::string& view, const std::string& text);
+  void DropViewText(const std::string& owner, const std::string& view);
+
   struct TypeRecord {
     std::string owner, name, declaration, body;
     std::vector<std::string> attributes;  // "NAME TYPE", in order

@@ -108,6 +108,21 @@ std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string
       },
       nullptr, nullptr, nullptr);
 
+  // LAST_NUMBER of the sequence dictionary views.
+  sqlite3_create_function_v2(
+      s->_db, "ZEL_SEQ_LAST", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, s.get(),
+      [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+        try {
+          const auto* session = static_cast<Session*>(sqlite3_user_data(ctx));
+          if (std::optional<int64_t> last = LastSequenceNumber(session->_dir, sqlite3_value_int64(argv[0])))
+            return sqlite3_result_int64(ctx, *last);
+          sqlite3_result_null(ctx);
+        } catch (const OraError& e) {
+          sqlite3_result_error(ctx, e.what(), -1);
+        }
+      },
+      nullptr, nullptr, nullptr);
+
   // The session's own schema first, then the others while the engine allows.
   std::vector<UserRecord> users = cat.Users();
   std::stable_partition(users.begin(), users.end(), [&](const UserRecord& u) { return u.name == s->_schema; });

@@ -242,6 +242,12 @@ void TableDdl::CreateView(bool orReplace) {
   probe.query = true;
   _s.RunUserSql("SELECT * FROM " + Qualified(owner, name) + " LIMIT 0", &probe);
   WishViewIndexes(owner, name, queryFrom, _i);
+  // The query as written, up to the end of the statement.
+  std::string text = _text.substr(At(queryFrom).pos);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  const bool known = CatalogHasTable(_s.db(), "zel_view_texts");
+  _s.catalog().SetViewText(owner, name, text);
+  if (!known) _s.AfterCommit([&session = _s] { session.RefreshDictionary(); });
 }
 
 void TableDdl::WishViewIndexes(const std::string& owner, const std::string& view, size_t from, size_t to) {
@@ -377,6 +383,7 @@ void TableDdl::Drop() {
   std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return static_cast<char>(std::toupper(c)); });
   _s.RunUserSql("DROP " + upper + " " + Qualified(owner, name), nullptr);
   _s.catalog().DropSegment(owner, name);
+  if (upper == "VIEW") _s.catalog().DropViewText(owner, name);
 }
 
 void TableDdl::Truncate() {
