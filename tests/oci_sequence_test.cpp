@@ -33,6 +33,14 @@ class OciSequenceTest : public ::testing::Test {
   // The error number of a statement that must fail, 0 when it succeeds.
   static int Code(OciSession& s, const std::string& sql) { return s.Exec(sql) == OCI_SUCCESS ? 0 : s.ErrorCode(); }
   static std::string One(OciSession& s, const std::string& sql) { return s.Query(sql, 1).at(0).at(0); }
+  // Statements of U2, each with Oracle's error number (0: it succeeds), run in order.
+  struct Expected {
+    std::string sql;
+    int code;
+  };
+  void ExpectCodes(const std::vector<Expected>& cases) {
+    for (const Expected& c : cases) EXPECT_EQ(Code(u2, c.sql), c.code) << c.sql << ": " << u2.ErrorText();
+  }
 
   zeltest::TempDir tmp;
   std::string db;
@@ -112,10 +120,7 @@ TEST_F(OciSequenceTest, LimitsStepsAndCycles) {
 }
 
 TEST_F(OciSequenceTest, DefinitionsAndNamesAsOracleChecksThem) {
-  const struct {
-    std::string sql;
-    int code;  // Oracle's
-  } cases[] = {
+  ExpectCodes({
       {"CREATE SEQUENCE S", 955},
       {"CREATE SEQUENCE R", 955},
       {"CREATE TABLE S (A INTEGER)", 955},
@@ -137,8 +142,7 @@ TEST_F(OciSequenceTest, DefinitionsAndNamesAsOracleChecksThem) {
       {"DROP SEQUENCE S", 0},
       {"SELECT S.NEXTVAL FROM DUAL", 2289},
       {"CREATE SEQUENCE S START WITH 7", 0},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Code(u2, c.sql), c.code) << c.sql << ": " << u2.ErrorText();
+  });
   // Made again, the sequence starts anew.
   EXPECT_EQ(One(u2, "SELECT S.NEXTVAL FROM DUAL"), "7");
 }
@@ -146,10 +150,7 @@ TEST_F(OciSequenceTest, DefinitionsAndNamesAsOracleChecksThem) {
 // Oracle gives numbers only to the select list of a query that is no subquery and has no
 // DISTINCT, GROUP BY, ORDER BY or set operator, and to INSERT VALUES and UPDATE SET.
 TEST_F(OciSequenceTest, NumbersOnlyWhereOracleGivesThem) {
-  const struct {
-    std::string sql;
-    int code;
-  } cases[] = {
+  ExpectCodes({
       {"SELECT S.NEXTVAL FROM SRC WHERE K = S.CURRVAL", 2287},
       {"SELECT COUNT(*) FROM SRC GROUP BY S.NEXTVAL", 2287},
       {"SELECT S.NEXTVAL FROM SRC GROUP BY K", 2287},
@@ -167,8 +168,7 @@ TEST_F(OciSequenceTest, NumbersOnlyWhereOracleGivesThem) {
       {"SELECT S.NEXTVAL FROM SRC WHERE K > 1 AND ROWNUM <= 1", 0},
       {"INSERT INTO R (N, K) SELECT S.NEXTVAL, K FROM SRC WHERE K > 2", 0},
       {"SELECT S.NEXTVAL, (SELECT COUNT(*) FROM SRC) FROM DUAL", 0},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Code(u2, c.sql), c.code) << c.sql << ": " << u2.ErrorText();
+  });
   EXPECT_EQ(One(u2, "SELECT N FROM R"), "2");
   EXPECT_EQ(One(u2, "SELECT S.CURRVAL FROM DUAL"), "3");
 }
@@ -178,10 +178,7 @@ TEST_F(OciSequenceTest, NumbersOnlyWhereOracleGivesThem) {
 TEST_F(OciSequenceTest, AlterAsOracleChecksIt) {
   ASSERT_EQ(Code(u2, "CREATE SEQUENCE AS1 START WITH 10 INCREMENT BY 5 MAXVALUE 100"), 0) << u2.ErrorText();
   EXPECT_EQ(One(u2, "SELECT AS1.NEXTVAL FROM DUAL"), "10");
-  const struct {
-    std::string sql;
-    int code;
-  } cases[] = {
+  ExpectCodes({
       {"ALTER SEQUENCE AS1 START WITH 1", 2283},
       {"ALTER SEQUENCE AS1", 2286},
       {"ALTER SEQUENCE NOSUCH INCREMENT BY 2", 2289},
@@ -194,8 +191,7 @@ TEST_F(OciSequenceTest, AlterAsOracleChecksIt) {
       {"ALTER SEQUENCE AS1 NOMAXVALUE CYCLE NOCACHE", 4015},
       {"ALTER SEQUENCE AS1 MAXVALUE 10", 0},  // the current value itself
       {"ALTER SEQUENCE AS1 INCREMENT BY 2 MAXVALUE 14 CYCLE NOCACHE ORDER", 0},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Code(u2, c.sql), c.code) << c.sql << ": " << u2.ErrorText();
+  });
   std::string numbers;
   for (int k = 0; k < 3; ++k) numbers += One(u2, "SELECT AS1.NEXTVAL FROM DUAL") + " ";
   EXPECT_EQ(numbers, "12 14 1 ");
