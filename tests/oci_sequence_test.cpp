@@ -130,6 +130,7 @@ TEST_F(OciSequenceTest, DefinitionsAndNamesAsOracleChecksThem) {
       {"CREATE SEQUENCE B1 START WITH 9 MAXVALUE 8", 4008},
       {"CREATE SEQUENCE B1 CYCLE", 4015},
       {"CREATE SEQUENCE B1 CACHE 1", 4010},
+      {"CREATE SEQUENCE B1 CACHE 0", 4010},
       {"CREATE SEQUENCE B1 MAXVALUE 21 CYCLE", 4013},  // (21 - 1) / 1 is not more than the cache of 20
       {"CREATE SEQUENCE B1 MAXVALUE 22 CYCLE", 0},
       // An index has names of its own, apart from tables, views and sequences.

@@ -39,6 +39,7 @@ struct SequenceClauses {
   std::optional<int64_t> start, increment, minValue, maxValue, cache;
   std::optional<bool> cycle, order;
   bool noMinValue = false, noMaxValue = false;  // NOMINVALUE, NOMAXVALUE: the default bound
+  bool cacheGiven = false;                      // CACHE n (not NOCACHE)
   bool any = false;
 };
 
@@ -70,7 +71,7 @@ class SequenceDdl : public DdlStatement {
     if (s.cycle && !(ascending ? c.maxValue : c.minValue)) throw CycleWithoutBound(ascending);
     s.minValue = c.minValue.value_or(DefaultMin(ascending));
     s.maxValue = c.maxValue.value_or(DefaultMax(ascending));
-    CheckDefinition(s, c.cache && *c.cache != 0);
+    CheckDefinition(s, c.cacheGiven);
     s.start = c.start.value_or(ascending ? s.minValue : s.maxValue);
     if (s.start < s.minValue) throw Ora(4006);
     if (s.start > s.maxValue) throw Ora(4008);
@@ -101,7 +102,7 @@ class SequenceDdl : public DdlStatement {
     if (c.maxValue || c.noMaxValue) s.maxValue = c.maxValue.value_or(DefaultMax(ascending));
     if (s.cycle && (ascending ? s.maxValue == DefaultMax(true) : s.minValue == DefaultMin(false)))
       throw CycleWithoutBound(ascending);
-    CheckDefinition(s, c.cache && *c.cache != 0);
+    CheckDefinition(s, c.cacheGiven);
     // The current value: the last number given, or the first one to give.
     const int64_t current = LastSequenceNumber(_s.dir(), s.id).value_or(s.start);
     if (s.maxValue < current) throw Ora(4009);
@@ -149,8 +150,10 @@ class SequenceDdl : public DdlStatement {
         c.cycle = At(_i - 1).is("CYCLE");
       } else if (Accept("CACHE")) {
         c.cache = Integer();
+        c.cacheGiven = true;
       } else if (Accept("NOCACHE")) {
         c.cache = 0;
+        c.cacheGiven = false;
       } else if (Accept("ORDER") || Accept("NOORDER")) {
         c.order = At(_i - 1).is("ORDER");
       } else {
