@@ -423,8 +423,9 @@ TEST_F(OciTest, AddedColumnChecksItsValueOnceAndStaysChecked) {
 }
 
 // A view's correlated NOT EXISTS gets an index on the columns it ties to the outer row, so a
-// scan of the view is not quadratic in the table; a subquery tied by nothing gets none. The
-// index is made by the first query that reads the view, not by CREATE VIEW.
+// scan of the view is not quadratic in the table, followed by the columns its other conditions
+// test; a subquery tied by nothing gets none. The index is made by the first query that reads
+// the view, not by CREATE VIEW.
 TEST_F(OciTest, ViewsWithCorrelatedSubqueriesGetTheirIndex) {
   // The indexes of table EV in RT's schema file, as "name prefix: columns".
   auto indexes = [&] {
@@ -455,13 +456,16 @@ TEST_F(OciTest, ViewsWithCorrelatedSubqueriesGetTheirIndex) {
   };
   OciSession s;
   ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
-  s.ExecAll({"CREATE TABLE EV (OBJ VARCHAR2(10), CREATED DATE, STATE INTEGER)",
-             "INSERT INTO EV VALUES ('a', TO_DATE('2003-06-02 10:00:00', 'YYYY-MM-DD HH24:MI:SS'), 1)",
-             "INSERT INTO EV VALUES ('a', TO_DATE('2003-06-02 10:00:05', 'YYYY-MM-DD HH24:MI:SS'), 2)",
-             "INSERT INTO EV VALUES ('a', TO_DATE('2003-06-02 10:00:09', 'YYYY-MM-DD HH24:MI:SS'), NULL)",
-             "INSERT INTO EV VALUES ('b', TO_DATE('2003-06-02 10:00:01', 'YYYY-MM-DD HH24:MI:SS'), 1)",
+  s.ExecAll({"CREATE TABLE EV (OBJ VARCHAR2(10), CREATED DATE, STATE INTEGER, KIND INTEGER DEFAULT 0)",
+             "INSERT INTO EV (OBJ, CREATED, STATE) VALUES ('a', TO_DATE('2003-06-02 10:00:00', 'YYYY-MM-DD HH24:MI:SS'), 1)",
+             "INSERT INTO EV (OBJ, CREATED, STATE) VALUES ('a', TO_DATE('2003-06-02 10:00:05', 'YYYY-MM-DD HH24:MI:SS'), 2)",
+             "INSERT INTO EV (OBJ, CREATED, STATE) VALUES ('a', TO_DATE('2003-06-02 10:00:09', 'YYYY-MM-DD HH24:MI:SS'), NULL)",
+             "INSERT INTO EV (OBJ, CREATED, STATE) VALUES ('b', TO_DATE('2003-06-02 10:00:01', 'YYYY-MM-DD HH24:MI:SS'), 1)",
              "CREATE VIEW LAST_EV AS (SELECT OBJ, CREATED FROM RT.EV A1 WHERE NOT EXISTS (SELECT CREATED FROM"
              " RT.EV A2 WHERE A1.OBJ = A2.OBJ AND A1.CREATED < A2.CREATED AND A2.STATE IS NOT NULL))",
+             // A second subquery of the same key: one index holds what both test.
+             "CREATE VIEW FIRST_EV AS (SELECT OBJ FROM EV A1 WHERE NOT EXISTS (SELECT 1 FROM EV A2 WHERE"
+             " A2.OBJ = A1.OBJ AND A2.CREATED < A1.CREATED AND A2.KIND = 0))",
              "CREATE VIEW ANY_EV AS (SELECT OBJ FROM EV A1 WHERE EXISTS (SELECT 1 FROM EV A2 WHERE A2.STATE = 2))"});
   ASSERT_EQ(s.Commit(), OCI_SUCCESS);
   EXPECT_EQ(indexes(), std::vector<std::string>{});
@@ -469,9 +473,10 @@ TEST_F(OciTest, ViewsWithCorrelatedSubqueriesGetTheirIndex) {
   EXPECT_EQ(indexes(), std::vector<std::string>{});
   EXPECT_EQ(s.Query("SELECT OBJ, TO_CHAR(CREATED, 'HH24:MI:SS') FROM LAST_EV ORDER BY OBJ, CREATED", 2),
             (std::vector<std::vector<std::string>>{{"a", "10:00:05"}, {"a", "10:00:09"}, {"b", "10:00:01"}}));
-  EXPECT_EQ(indexes(), std::vector<std::string>{"zel_ix_: OBJ,CREATED"});
+  EXPECT_EQ(indexes(), std::vector<std::string>{"zel_ix_: OBJ,CREATED,KIND,STATE"});
+  EXPECT_EQ(s.Query("SELECT OBJ FROM FIRST_EV ORDER BY OBJ", 1), (std::vector<std::vector<std::string>>{{"a"}, {"b"}}));
   // Kept up to date as any index, and used by the next query.
-  s.ExecAll({"INSERT INTO EV VALUES ('b', TO_DATE('2003-06-02 10:00:02', 'YYYY-MM-DD HH24:MI:SS'), 3)"});
+  s.ExecAll({"INSERT INTO EV (OBJ, CREATED, STATE) VALUES ('b', TO_DATE('2003-06-02 10:00:02', 'YYYY-MM-DD HH24:MI:SS'), 3)"});
   EXPECT_EQ(s.Query("SELECT TO_CHAR(CREATED, 'HH24:MI:SS') FROM LAST_EV WHERE OBJ = 'b'", 1),
             (std::vector<std::vector<std::string>>{{"10:00:02"}}));
 }

@@ -94,7 +94,12 @@ class Catalog {
   struct IndexWish {
     std::string owner, name, statement;
   };
+  // The statement replaces that of every wish for the same index (other views').
   void WishIndex(const std::string& owner, const std::string& view, const IndexWish& wish);
+  // Records that the wished index (owner, name) should hold columns besides its key; returns
+  // all such columns the wishes for it named, sorted.
+  std::vector<std::string> CoverIndex(const std::string& owner, const std::string& name,
+                                      const std::vector<std::string>& columns);
   // What any view of that name wishes (the engine names a view read without its schema).
   std::vector<IndexWish> IndexWishes(const std::string& view);
   void IndexMade(const IndexWish& wish);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <iterator>
 
 #include "zelociidx.hpp"
 
@@ -254,15 +255,21 @@ void TableDdl::WishViewIndexes(const std::string& owner, const std::string& view
   for (CorrelatedIndex index : CorrelatedIndexes(_tr.tokens(), from, to)) {
     if (index.owner.empty()) index.owner = _s.schema();
     if (!_s.ObjectExists(index.owner, index.table, "table")) continue;
-    std::string columns;
-    bool known = true;
-    for (const std::string& c : index.columns) {
-      known = known && sqlite3_table_column_metadata(_s.db(), index.owner.c_str(), index.table.c_str(), c.c_str(),
-                                                     nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
-      columns += (columns.empty() ? "" : ", ") + Quote(c);
-    }
+    const auto known = [&](const std::string& c) {
+      return sqlite3_table_column_metadata(_s.db(), index.owner.c_str(), index.table.c_str(), c.c_str(), nullptr,
+                                           nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
     // A name that is no column of the table belongs to the outer query: nothing to index.
-    if (!known || _s.ObjectExists(index.owner, index.Name(), "index")) continue;
+    // An index made before stays as it is.
+    if (!std::all_of(index.columns.begin(), index.columns.end(), known) ||
+        _s.ObjectExists(index.owner, index.Name(), "index"))
+      continue;
+    std::vector<std::string> covered;
+    std::copy_if(index.covered.begin(), index.covered.end(), std::back_inserter(covered), known);
+    // One index for the views of one key, holding what each of their subqueries tests.
+    std::string columns;
+    for (const std::string& c : index.columns) columns += (columns.empty() ? "" : ", ") + Quote(c);
+    for (const std::string& c : _s.catalog().CoverIndex(index.owner, index.Name(), covered)) columns += ", " + Quote(c);
     // Made by the first query that reads the view, not now: building it costs as much as the
     // migration's largest statement, and a view is created long before it is read.
     _s.catalog().WishIndex(owner, view,
