@@ -399,6 +399,7 @@ TEST_F(OciTest, AddedColumnChecksItsValueOnceAndStaysChecked) {
       {"ALTER TABLE T ADD N INTEGER DEFAULT 1 CHECK (N > 5)", 2290},
       {"ALTER TABLE T ADD E DATE DEFAULT 'soon'", 1861},
       {"ALTER TABLE T ADD (F INTEGER, G INTEGER DEFAULT 0 CHECK (G <> 0))", 2290},
+      {"ALTER TABLE T ADD B VARCHAR2(5) DEFAULT TRIM(' ') NOT NULL", 1758},  // the default is NULL
       {"ALTER TABLE T ADD N INTEGER DEFAULT 7 CHECK (N > 5)", 0},
       {"ALTER TABLE T ADD (S VARCHAR2(2) DEFAULT 'ab', X VARCHAR2(9))", 0},
       {"ALTER TABLE T ADD M INTEGER DEFAULT 3 NOT NULL", 0},
@@ -422,8 +423,9 @@ TEST_F(OciTest, AddedColumnChecksItsValueOnceAndStaysChecked) {
 }
 
 // A view's correlated NOT EXISTS gets an index on the columns it ties to the outer row, so a
-// scan of the view is not quadratic in the table; a subquery tied by nothing gets none. The
-// index is made by the first query that reads the view, not by CREATE VIEW.
+// scan of the view is not quadratic in the table, followed by the columns its other conditions
+// test; a subquery tied by nothing gets none. The index is made by the first query that reads
+// the view, not by CREATE VIEW.
 TEST_F(OciTest, ViewsWithCorrelatedSubqueriesGetTheirIndex) {
   // The indexes of table EV in RT's schema file, as "name prefix: columns".
   auto indexes = [&] {
@@ -454,13 +456,16 @@ TEST_F(OciTest, ViewsWithCorrelatedSubqueriesGetTheirIndex) {
   };
   OciSession s;
   ASSERT_EQ(s.Connect(db, "RT", "rtpw"), 0);
-  s.ExecAll({"CREATE TABLE EV (OBJ VARCHAR2(10), CREATED DATE, STATE INTEGER)",
-             "INSERT INTO EV VALUES ('a', TO_DATE('2003-06-02 10:00:00', 'YYYY-MM-DD HH24:MI:SS'), 1)",
-             "INSERT INTO EV VALUES ('a', TO_DATE('2003-06-02 10:00:05', 'YYYY-MM-DD HH24:MI:SS'), 2)",
-             "INSERT INTO EV VALUES ('a', TO_DATE('2003-06-02 10:00:09', 'YYYY-MM-DD HH24:MI:SS'), NULL)",
-             "INSERT INTO EV VALUES ('b', TO_DATE('2003-06-02 10:00:01', 'YYYY-MM-DD HH24:MI:SS'), 1)",
+  s.ExecAll({"CREATE TABLE EV (OBJ VARCHAR2(10), CREATED DATE, STATE INTEGER, KIND INTEGER DEFAULT 0)",
+             "INSERT INTO EV (OBJ, CREATED, STATE) VALUES ('a', TO_DATE('2003-06-02 10:00:00', 'YYYY-MM-DD HH24:MI:SS'), 1)",
+             "INSERT INTO EV (OBJ, CREATED, STATE) VALUES ('a', TO_DATE('2003-06-02 10:00:05', 'YYYY-MM-DD HH24:MI:SS'), 2)",
+             "INSERT INTO EV (OBJ, CREATED, STATE) VALUES ('a', TO_DATE('2003-06-02 10:00:09', 'YYYY-MM-DD HH24:MI:SS'), NULL)",
+             "INSERT INTO EV (OBJ, CREATED, STATE) VALUES ('b', TO_DATE('2003-06-02 10:00:01', 'YYYY-MM-DD HH24:MI:SS'), 1)",
              "CREATE VIEW LAST_EV AS (SELECT OBJ, CREATED FROM RT.EV A1 WHERE NOT EXISTS (SELECT CREATED FROM"
              " RT.EV A2 WHERE A1.OBJ = A2.OBJ AND A1.CREATED < A2.CREATED AND A2.STATE IS NOT NULL))",
+             // A second subquery of the same key: one index holds what both test.
+             "CREATE VIEW FIRST_EV AS (SELECT OBJ FROM EV A1 WHERE NOT EXISTS (SELECT 1 FROM EV A2 WHERE"
+             " A2.OBJ = A1.OBJ AND A2.CREATED < A1.CREATED AND A2.KIND = 0))",
              "CREATE VIEW ANY_EV AS (SELECT OBJ FROM EV A1 WHERE EXISTS (SELECT 1 FROM EV A2 WHERE A2.STATE = 2))"});
   ASSERT_EQ(s.Commit(), OCI_SUCCESS);
   EXPECT_EQ(indexes(), std::vector<std::string>{});
@@ -468,9 +473,10 @@ TEST_F(OciTest, ViewsWithCorrelatedSubqueriesGetTheirIndex) {
   EXPECT_EQ(indexes(), std::vector<std::string>{});
   EXPECT_EQ(s.Query("SELECT OBJ, TO_CHAR(CREATED, 'HH24:MI:SS') FROM LAST_EV ORDER BY OBJ, CREATED", 2),
             (std::vector<std::vector<std::string>>{{"a", "10:00:05"}, {"a", "10:00:09"}, {"b", "10:00:01"}}));
-  EXPECT_EQ(indexes(), std::vector<std::string>{"zel_ix_: OBJ,CREATED"});
+  EXPECT_EQ(indexes(), std::vector<std::string>{"zel_ix_: OBJ,CREATED,KIND,STATE"});
+  EXPECT_EQ(s.Query("SELECT OBJ FROM FIRST_EV ORDER BY OBJ", 1), (std::vector<std::vector<std::string>>{{"a"}, {"b"}}));
   // Kept up to date as any index, and used by the next query.
-  s.ExecAll({"INSERT INTO EV VALUES ('b', TO_DATE('2003-06-02 10:00:02', 'YYYY-MM-DD HH24:MI:SS'), 3)"});
+  s.ExecAll({"INSERT INTO EV (OBJ, CREATED, STATE) VALUES ('b', TO_DATE('2003-06-02 10:00:02', 'YYYY-MM-DD HH24:MI:SS'), 3)"});
   EXPECT_EQ(s.Query("SELECT TO_CHAR(CREATED, 'HH24:MI:SS') FROM LAST_EV WHERE OBJ = 'b'", 1),
             (std::vector<std::vector<std::string>>{{"10:00:02"}}));
 }
@@ -560,7 +566,10 @@ TEST_F(OciTest, DictionaryViewsShowWhatTheSessionMaySee) {
        " ORDER BY OBJECT_TYPE",
        {{"INDEX", "1"}, {"TABLE", "1"}, {"VIEW", "1"}}},
       {"SELECT TNAME, TABTYPE FROM TAB WHERE TNAME LIKE 'D%' ORDER BY TNAME", {{"DT", "TABLE"}, {"DV", "VIEW"}}},
-      {"SELECT VIEW_NAME FROM USER_VIEWS", {{"DV"}}},
+      // The query as written, kept from CREATE VIEW.
+      {"SELECT VIEW_NAME, TEXT_LENGTH, TEXT FROM USER_VIEWS",
+       {{"DV", "78", "(SELECT A FROM DT D1 WHERE NOT EXISTS (SELECT 1 FROM DT D2 WHERE D1.A = D2.A))"}}},
+      {"SELECT OWNER, TEXT FROM DBA_VIEWS WHERE VIEW_NAME = 'DV'", {{"RT", "(SELECT A FROM DT D1 WHERE NOT EXISTS (SELECT 1 FROM DT D2 WHERE D1.A = D2.A))"}}},
       {"SELECT OWNER, TABLE_NAME FROM ALL_TABLES WHERE OWNER = 'PLAIN'", {{"PLAIN", "P"}}},
       {"SELECT USERNAME, ACCOUNT_STATUS FROM DBA_USERS WHERE USERNAME = 'PLAIN'", {{"PLAIN", "OPEN"}}},
       {"SELECT TABLESPACE_NAME, CONTENTS FROM DBA_TABLESPACES WHERE TABLESPACE_NAME IN ('ACTWI', 'TEMP')"
@@ -580,6 +589,20 @@ TEST_F(OciTest, DictionaryViewsShowWhatTheSessionMaySee) {
   // A table of the user's own named TAB hides the dictionary's.
   plain.ExecAll({"CREATE TABLE TAB (X INTEGER)", "INSERT INTO TAB VALUES (7)"});
   EXPECT_EQ(plain.Query("SELECT * FROM TAB", 1), (std::vector<std::vector<std::string>>{{"7"}}));
+
+  // A view made before the texts were kept shows the engine's translation of its query.
+  ASSERT_EQ(plain.Commit(), OCI_SUCCESS);
+  sqlite3* cat = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((std::filesystem::path(db) / "catalog.db").c_str(), &cat, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(cat, "DROP TABLE zel_view_texts", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(cat);
+  OciSession older;
+  ASSERT_EQ(older.Connect(db, "RT", "rtpw"), 0);
+  EXPECT_EQ(older.Query("SELECT TEXT FROM USER_VIEWS", 1),
+            (std::vector<std::vector<std::string>>{{"SELECT \"A\" FROM \"RT\".\"DT\" \"D1\" WHERE NOT EXISTS"
+                                                    " (SELECT 1 AS \"1\" FROM \"RT\".\"DT\" \"D2\""
+                                                    " WHERE \"D1\".\"A\" = \"D2\".\"A\")"}}));
 }
 
 // ROWNUM numbers the rows as the WHERE clause passes them, before ORDER BY, as in Oracle.

@@ -375,8 +375,24 @@ const char* const kIndexWishes =
 
 void Catalog::WishIndex(const std::string& owner, const std::string& view, const IndexWish& wish) {
   ExecInternal(_db, kIndexWishes);
+  ExecInternal(_db, "UPDATE main.zel_index_wishes SET statement = ?3 WHERE owner = ?1 AND name = ?2",
+               {wish.owner, wish.name, wish.statement});
   ExecInternal(_db, "INSERT OR REPLACE INTO main.zel_index_wishes VALUES(?1, ?2, ?3, ?4, ?5)",
                {owner, view, wish.owner, wish.name, wish.statement});
+}
+
+std::vector<std::string> Catalog::CoverIndex(const std::string& owner, const std::string& name,
+                                             const std::vector<std::string>& columns) {
+  ExecInternal(_db, "CREATE TABLE IF NOT EXISTS main.zel_index_covers(owner TEXT, name TEXT, col TEXT,"
+                    " PRIMARY KEY(owner, name, col))");
+  for (const std::string& c : columns)
+    ExecInternal(_db, "INSERT OR IGNORE INTO main.zel_index_covers VALUES(?1, ?2, ?3)", {owner, name, c});
+  Stmt s(_db, "SELECT col FROM main.zel_index_covers WHERE owner = ?1 AND name = ?2 ORDER BY col");
+  s.Bind(1, owner);
+  s.Bind(2, name);
+  std::vector<std::string> out;
+  while (s.Step()) out.push_back(s.Text(0));
+  return out;
 }
 
 std::vector<Catalog::IndexWish> Catalog::IndexWishes(const std::string& view) {
@@ -390,6 +406,19 @@ std::vector<Catalog::IndexWish> Catalog::IndexWishes(const std::string& view) {
 
 void Catalog::IndexMade(const IndexWish& wish) {
   ExecInternal(_db, "DELETE FROM main.zel_index_wishes WHERE owner = ?1 AND name = ?2", {wish.owner, wish.name});
+  if (CatalogHasTable(_db, "zel_index_covers"))
+    ExecInternal(_db, "DELETE FROM main.zel_index_covers WHERE owner = ?1 AND name = ?2", {wish.owner, wish.name});
+}
+
+void Catalog::SetViewText(const std::string& owner, const std::string& view, const std::string& text) {
+  ExecInternal(_db, "CREATE TABLE IF NOT EXISTS main.zel_view_texts(owner TEXT, name TEXT, text TEXT,"
+                    " PRIMARY KEY(owner, name))");
+  ExecInternal(_db, "INSERT OR REPLACE INTO main.zel_view_texts VALUES(?1, ?2, ?3)", {owner, view, text});
+}
+
+void Catalog::DropViewText(const std::string& owner, const std::string& view) {
+  if (CatalogHasTable(_db, "zel_view_texts"))
+    ExecInternal(_db, "DELETE FROM main.zel_view_texts WHERE owner = ?1 AND name = ?2", {owner, view});
 }
 
 std::optional<Catalog::TypeRecord> Catalog::FindType(const std::string& owner, const std::string& name) {

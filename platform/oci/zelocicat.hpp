@@ -94,10 +94,20 @@ class Catalog {
   struct IndexWish {
     std::string owner, name, statement;
   };
+  // The statement replaces that of every wish for the same index (other views').
   void WishIndex(const std::string& owner, const std::string& view, const IndexWish& wish);
+  // Records that the wished index (owner, name) should hold columns besides its key; returns
+  // all such columns the wishes for it named, sorted.
+  std::vector<std::string> CoverIndex(const std::string& owner, const std::string& name,
+                                      const std::vector<std::string>& columns);
   // What any view of that name wishes (the engine names a view read without its schema).
   std::vector<IndexWish> IndexWishes(const std::string& view);
   void IndexMade(const IndexWish& wish);
+
+  // A view's query as its creator wrote it, for the dictionary's TEXT (the schema file keeps
+  // only the engine's translation). Catalogs made before get the table with the first view.
+  void SetViewText(const std::string& owner, const std::string& view, const std::string& text);
+  void DropViewText(const std::string& owner, const std::string& view);
 
   struct TypeRecord {
     std::string owner, name, declaration, body;

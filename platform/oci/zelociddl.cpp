@@ -69,6 +69,7 @@ void RunDdl(Session& session, const std::vector<Token>& tokens, const std::strin
     if (accept("TABLE")) return tables().AlterTable();
     if (accept("TYPE")) return TypeDdl(session, tokens, text, i).AlterType();
     if (accept("USER")) return UserDdl(session, tokens, text, i).AlterUser();
+    if (accept("SEQUENCE")) return AlterSequenceStatement(session, tokens, text, i);
     throw Ora(900);
   }
   if (verb.is("GRANT")) return UserDdl(session, tokens, text, i).Grant();

@@ -53,10 +53,19 @@ std::string Tables(const std::vector<std::string>& schemas) {
   });
 }
 
-std::string Views(const std::vector<std::string>& schemas) {
-  return PerSchema(schemas, [](const std::string& owner, const std::string& db, const std::string&) {
-    return "SELECT " + owner + " AS OWNER, ZEL_ORACLE_NAME(s.name) AS VIEW_NAME FROM " + db +
-           ".sqlite_schema s WHERE s.type = 'view' AND " + kUserObject;
+// The texts of views as written; a catalog made before they were kept has none.
+std::string ViewTextTable(sqlite3* db) {
+  if (CatalogHasTable(db, "zel_view_texts")) return "main.zel_view_texts";
+  return "(SELECT NULL AS owner, NULL AS name, NULL AS text WHERE 0)";
+}
+
+// TEXT as the creator wrote the query; for a view made before the texts were kept, the
+// engine's translation of it.
+std::string Views(const std::vector<std::string>& schemas, const std::string& texts) {
+  return PerSchema(schemas, [&](const std::string& owner, const std::string& db, const std::string&) {
+    return "SELECT " + owner + " AS OWNER, ZEL_ORACLE_NAME(s.name) AS VIEW_NAME, ZEL_VIEW_TEXT(t.text, s.sql, 'L') AS TEXT_LENGTH,"
+           " ZEL_VIEW_TEXT(t.text, s.sql, 'T') AS TEXT FROM " + db + ".sqlite_schema s LEFT JOIN " + texts +
+           " t ON t.owner = " + owner + " AND t.name = ZEL_ORACLE_NAME(s.name) WHERE s.type = 'view' AND " + kUserObject;
   });
 }
 
@@ -87,8 +96,8 @@ std::string Indexes(const std::vector<std::string>& schemas) {
 // The catalog's sequences; a catalog made before sequences existed gets its table with the first.
 std::string SequenceTable(sqlite3* db) {
   if (CatalogHasTable(db, "zel_sequences")) return "main.zel_sequences";
-  return "(SELECT NULL AS owner, NULL AS name, NULL AS increment, NULL AS min_value, NULL AS max_value,"
-         " NULL AS cycle, NULL AS cache, NULL AS ordered WHERE 0)";
+  return "(SELECT NULL AS id, NULL AS owner, NULL AS name, NULL AS start, NULL AS increment, NULL AS min_value,"
+         " NULL AS max_value, NULL AS cycle, NULL AS cache, NULL AS ordered WHERE 0)";
 }
 
 std::string Objects(const std::vector<std::string>& schemas, const std::string& sequences) {
@@ -102,13 +111,15 @@ std::string Objects(const std::vector<std::string>& schemas, const std::string& 
   });
 }
 
-// LAST_NUMBER is left out: the numbers given live outside the catalog (zelociseq).
+// LAST_NUMBER as Oracle shows it for a sequence without a cache (every number is written
+// here): the number the next NEXTVAL gives, read from sequences.db (zelociseq).
 std::string Sequences(const std::vector<std::string>& schemas, const std::string& sequences) {
   std::string owners;
   for (const std::string& s : schemas) owners += (owners.empty() ? "" : ", ") + Literal(s);
   return "SELECT owner AS SEQUENCE_OWNER, name AS SEQUENCE_NAME, min_value AS MIN_VALUE, max_value AS MAX_VALUE,"
          " increment AS INCREMENT_BY, CASE WHEN cycle THEN 'Y' ELSE 'N' END AS CYCLE_FLAG,"
-         " CASE WHEN ordered THEN 'Y' ELSE 'N' END AS ORDER_FLAG, cache AS CACHE_SIZE"
+         " CASE WHEN ordered THEN 'Y' ELSE 'N' END AS ORDER_FLAG, cache AS CACHE_SIZE,"
+         " COALESCE(ZEL_SEQ_LAST(id) + increment, start) AS LAST_NUMBER"
          " FROM " + sequences + " WHERE owner IN (" + owners + ")";
 }
 
@@ -120,6 +131,35 @@ std::string UserForm(const std::string& all, const std::string& columns) {
 void View(sqlite3* db, const std::string& name, const std::string& query) {
   ExecInternal(db, "DROP VIEW IF EXISTS temp." + Ident(name));
   ExecInternal(db, "CREATE TEMP VIEW " + Ident(name) + " AS " + query);
+}
+
+// The query of the engine's CREATE VIEW "NAME" [("COLUMN", ...)] AS query; empty when the
+// text has another form. Quotes inside the name are doubled.
+std::string EngineViewQuery(const std::string& sql) {
+  size_t k = sql.find('"');
+  while (k != std::string::npos) {
+    k = sql.find('"', k + 1);
+    if (k == std::string::npos || k + 1 >= sql.size() || sql[k + 1] != '"') break;
+    ++k;  // a doubled quote
+  }
+  if (k == std::string::npos) return {};
+  const bool columns = sql.compare(k + 1, 2, " (") == 0;
+  const size_t as = sql.find(columns ? ") AS " : " AS ", k);
+  return as == std::string::npos ? std::string() : sql.substr(as + (columns ? 5 : 4));
+}
+
+// ZEL_VIEW_TEXT(written, engine CREATE VIEW, part): the text ('T') or its length in bytes
+// ('L') of a view's query: as written when known, else the engine's translation.
+void ViewText(sqlite3_context* ctx, int, sqlite3_value** a) {
+  const unsigned char* written = sqlite3_value_text(a[0]);
+  const unsigned char* sql = sqlite3_value_text(a[1]);
+  const unsigned char* part = sqlite3_value_text(a[2]);
+  const std::string text = written ? reinterpret_cast<const char*>(written)
+                           : sql   ? EngineViewQuery(reinterpret_cast<const char*>(sql))
+                                   : std::string();
+  if (text.empty() || !part) return sqlite3_result_null(ctx);
+  if (*part == 'L') return sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(text.size()));
+  sqlite3_result_text(ctx, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
 // Oracle's description of a declared type, as the stand-in declares its columns.
@@ -167,7 +207,7 @@ void DictType(sqlite3_context* ctx, int, sqlite3_value** a) {
 void SchemaViews(sqlite3* db, const std::string& prefix, const std::vector<std::string>& schemas,
                  const std::string& sequences) {
   View(db, prefix + "TABLES", Tables(schemas));
-  View(db, prefix + "VIEWS", Views(schemas));
+  View(db, prefix + "VIEWS", Views(schemas, ViewTextTable(db)));
   View(db, prefix + "TAB_COLUMNS", Columns(schemas));
   View(db, prefix + "INDEXES", Indexes(schemas));
   View(db, prefix + "OBJECTS", Objects(schemas, sequences));
@@ -181,7 +221,8 @@ bool IsDictionaryView(const std::string& name) {
 }
 
 bool DictionaryFunction(const std::string& name) {
-  return name == "ZEL_DICT_TYPE" || name == "ZEL_ORACLE_NAME" || name == "GLOB" || name == "UPPER" || name == "COALESCE";
+  return name == "ZEL_DICT_TYPE" || name == "ZEL_ORACLE_NAME" || name == "ZEL_SEQ_LAST" || name == "ZEL_VIEW_TEXT" ||
+         name == "GLOB" || name == "UPPER" || name == "COALESCE";
 }
 
 bool DictionaryViewVisible(const std::string& name, bool dba, bool sysdba) {
@@ -197,13 +238,13 @@ void CreateDictionary(sqlite3* db, const std::vector<std::string>& schemas, bool
   const std::string sequences = SequenceTable(db);
   SchemaViews(db, "ALL_", all, sequences);
   View(db, "USER_TABLES", UserForm(Tables(own), "TABLE_NAME, TABLESPACE_NAME"));
-  View(db, "USER_VIEWS", UserForm(Views(own), "VIEW_NAME"));
+  View(db, "USER_VIEWS", UserForm(Views(own, ViewTextTable(db)), "VIEW_NAME, TEXT_LENGTH, TEXT"));
   View(db, "USER_TAB_COLUMNS", UserForm(Columns(own), "TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH,"
                                                       " DATA_PRECISION, DATA_SCALE, NULLABLE, COLUMN_ID"));
   View(db, "USER_INDEXES", UserForm(Indexes(own), "INDEX_NAME, TABLE_NAME, UNIQUENESS, TABLESPACE_NAME"));
   View(db, "USER_OBJECTS", UserForm(Objects(own, sequences), "OBJECT_NAME, OBJECT_TYPE, STATUS"));
   View(db, "USER_SEQUENCES", UserForm(Sequences(own, sequences), "SEQUENCE_NAME, MIN_VALUE, MAX_VALUE, INCREMENT_BY,"
-                                                      " CYCLE_FLAG, ORDER_FLAG, CACHE_SIZE"));
+                                                      " CYCLE_FLAG, ORDER_FLAG, CACHE_SIZE, LAST_NUMBER"));
   View(db, "TAB", "SELECT OBJECT_NAME AS TNAME, OBJECT_TYPE AS TABTYPE, NULL AS CLUSTERID FROM (" + Objects(own, sequences) +
                       ") WHERE OBJECT_TYPE IN ('TABLE', 'VIEW')");
   if (!dba && !sysdba) return;
@@ -226,6 +267,8 @@ void RegisterDictionaryFunctions(sqlite3* db) {
         sqlite3_result_text(ctx, OracleName(reinterpret_cast<const char*>(name)).c_str(), -1, SQLITE_TRANSIENT);
       },
       nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "ZEL_VIEW_TEXT", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                             ViewText, nullptr, nullptr, nullptr);
 }
 
 }  // namespace zeloci

@@ -26,7 +26,7 @@ bool DictionaryViewVisible(const std::string& name, bool dba, bool sysdba);
 void CreateDictionary(sqlite3* db, const std::vector<std::string>& schemas, bool dba, bool sysdba);
 
 // ZEL_DICT_TYPE(declared type, part): the DATA_TYPE ('T'), DATA_LENGTH ('L'), DATA_PRECISION
-// ('P') or DATA_SCALE ('S') of a column declared so.
+// ('P') or DATA_SCALE ('S') of a column declared so; ZEL_VIEW_TEXT (USER_VIEWS.TEXT).
 void RegisterDictionaryFunctions(sqlite3* db);
 
 }  // namespace zeloci

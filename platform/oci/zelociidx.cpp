@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <set>
+
+#include "zelocisql.hpp"
 
 namespace zeloci {
 
@@ -29,6 +32,18 @@ bool ReadColumn(const std::vector<Token>& t, size_t k, size_t stop, ColumnRef& o
 
 bool IsComparison(const Token& t) { return t.is("=") || t.is("<") || t.is(">") || t.is("<=") || t.is(">="); }
 
+// The columns that tokens [from, to) name, qualified or not: names that are no keyword,
+// no function called and no qualifier.
+std::vector<ColumnRef> NamedColumns(const std::vector<Token>& t, size_t from, size_t to) {
+  std::vector<ColumnRef> out;
+  for (size_t k = from; k < to; ++k) {
+    if (!t[k].isName() || IsKeyword(t[k]) || t[k + 1].is("(") || t[k + 1].is(".")) continue;
+    const bool qualified = k >= from + 2 && t[k - 1].is(".") && t[k - 2].isName();
+    out.push_back({qualified ? t[k - 2].up : std::string(), t[k].up});
+  }
+  return out;
+}
+
 // The subquery tokens [open, close) after "EXISTS (": SELECT ... FROM [owner.]table [alias] WHERE ...
 void FromSubquery(const std::vector<Token>& t, size_t open, size_t close, std::vector<CorrelatedIndex>& out) {
   const size_t from = ScanTopLevel(t, open, close, [&](size_t k) { return t[k].is("FROM"); });
@@ -48,6 +63,7 @@ void FromSubquery(const std::vector<Token>& t, size_t open, size_t close, std::v
   const auto inner = [&](const ColumnRef& c) { return c.qualifier.empty() || c.qualifier == alias; };
   std::vector<std::string> equal;
   std::string range;
+  std::set<std::string> tested;  // inner columns of the other conditions
   size_t b = k + 1;
   while (b < close) {
     const size_t e = ScanTopLevel(t, b, close, [&](size_t j) { return t[j].is("AND") || t[j].is("GROUP") || t[j].is("ORDER"); });
@@ -60,6 +76,9 @@ void FromSubquery(const std::vector<Token>& t, size_t open, size_t close, std::v
       } else if (range.empty()) {
         range = column;
       }
+    } else {
+      for (const ColumnRef& c : NamedColumns(t, b, e))
+        if (inner(c)) tested.insert(c.column);
     }
     if (e >= close || !t[e].is("AND")) break;
     b = e + 1;
@@ -67,6 +86,8 @@ void FromSubquery(const std::vector<Token>& t, size_t open, size_t close, std::v
   if (equal.empty()) return;
   index.columns = equal;
   if (!range.empty() && std::find(equal.begin(), equal.end(), range) == equal.end()) index.columns.push_back(range);
+  for (const std::string& c : tested)
+    if (std::find(index.columns.begin(), index.columns.end(), c) == index.columns.end()) index.covered.push_back(c);
   out.push_back(index);
 }
 

@@ -48,7 +48,17 @@ std::string Translator::Heading(size_t from, size_t to) const {
   return heading;
 }
 
+bool Translator::RefusesSequences(size_t i) const {
+  static const std::set<std::string> kWords = {"UNION", "MINUS", "INTERSECT", "GROUP", "HAVING", "ORDER"};
+  const size_t k = ScanTopLevel(_t, i, _t.size(), [&](size_t j) {
+    return (At(j).isWord() && kWords.count(At(j).up)) ||
+           ((At(j).is("DISTINCT") || At(j).is("UNIQUE")) && j > 0 && At(j - 1).is("SELECT"));
+  });
+  return k < _t.size() && !At(k).is(")") && At(k).kind != Tok::End;
+}
+
 std::string Translator::Query(size_t& i) {
+  NoSequences refused(*this, RefusesSequences(i));
   auto member = [&](size_t& k) {
     if (At(k).is("(")) {
       ++k;
@@ -126,7 +136,11 @@ std::string Translator::Select(size_t& i) {
   bool ansi = false;
   _scopes.emplace_back();
   const std::vector<FromItem> from = FromClause(i, ansi);
-  Where where = WhereClause(i, ansi);
+  Where where;
+  {
+    NoSequences inWhere(*this);
+    where = WhereClause(i, ansi);
+  }
   if (list == "*" && !where.outerConds.empty()) {
     // The (+) tables move behind the others; * keeps the columns in FROM order.
     std::vector<std::string> all;
@@ -183,6 +197,7 @@ Translator::FromItem Translator::FromEntry(size_t& i) {
   FromItem item;
   if (At(i).is("(")) {
     ++i;
+    NoSequences subquery(*this);
     item.text = "(" + Query(i) + ")";
     Expect(i, ")", 907);
   } else {

@@ -18,8 +18,9 @@ namespace zeloci {
 class Session;
 struct Token;
 
-// CREATE SEQUENCE and DROP SEQUENCE, translated from token i (after the word SEQUENCE).
+// CREATE, ALTER and DROP SEQUENCE, translated from token i (after the word SEQUENCE).
 void CreateSequenceStatement(Session& session, const std::vector<Token>& tokens, const std::string& text, size_t i);
+void AlterSequenceStatement(Session& session, const std::vector<Token>& tokens, const std::string& text, size_t i);
 void DropSequenceStatement(Session& session, const std::vector<Token>& tokens, const std::string& text, size_t i);
 
 struct SequenceRecord {
@@ -37,7 +38,13 @@ void CreateSequenceTable(sqlite3* catalog);
 std::optional<SequenceRecord> FindSequence(sqlite3* catalog, const std::string& owner, const std::string& name);
 // Records a new sequence and returns its id.
 int64_t SaveSequence(sqlite3* catalog, const SequenceRecord& s);
+// Writes the definition of s (by its id) back; its start stays.
+void UpdateSequence(sqlite3* catalog, const SequenceRecord& s);
 void DropSequence(sqlite3* catalog, const std::string& owner, const std::string& name);
+
+// The last number the sequence of that id gave, from sequences.db in dir; nothing when it
+// gave none. Reads without making the file. Throws OraError 1115 when the file cannot be read.
+std::optional<int64_t> LastSequenceNumber(const std::string& dir, int64_t id);
 
 // The numbers given, in sequences.db of a database directory.
 class SequenceNumbers {

@@ -108,6 +108,21 @@ std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string
       },
       nullptr, nullptr, nullptr);
 
+  // LAST_NUMBER of the sequence dictionary views.
+  sqlite3_create_function_v2(
+      s->_db, "ZEL_SEQ_LAST", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, s.get(),
+      [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+        try {
+          const auto* session = static_cast<Session*>(sqlite3_user_data(ctx));
+          if (std::optional<int64_t> last = LastSequenceNumber(session->_dir, sqlite3_value_int64(argv[0])))
+            return sqlite3_result_int64(ctx, *last);
+          sqlite3_result_null(ctx);
+        } catch (const OraError& e) {
+          sqlite3_result_error(ctx, e.what(), -1);
+        }
+      },
+      nullptr, nullptr, nullptr);
+
   // The session's own schema first, then the others while the engine allows.
   std::vector<UserRecord> users = cat.Users();
   std::stable_partition(users.begin(), users.end(), [&](const UserRecord& u) { return u.name == s->_schema; });
@@ -116,6 +131,11 @@ std::unique_ptr<Session> Session::Open(const std::string& dir, const std::string
     s->AttachSchema(u);
   }
   RemoveStaleSuperJournals(dir);
+  // A query's work tables (UNION and DISTINCT sets, sorts, automatic indexes) and a
+  // statement's undo stay in memory: spilled to a file beyond 2 MB, a set of a hundred
+  // thousand rows costs twice as much per row as one of ten thousand. Set before the
+  // temporary views below: changing it drops them.
+  ExecInternal(s->_db, "PRAGMA temp_store = MEMORY");
   ExecInternal(s->_db, "CREATE TEMP VIEW \"DUAL\" AS SELECT 'X' AS DUMMY");
   CreateDictionary(s->_db, s->_attached, s->dba(), sysdba);
   s->_dictionary = true;
@@ -208,6 +228,9 @@ int Session::Authorize(void* self, int action, const char* a, const char* b, con
   // Only SQL built from a user's statement is checked, DDL included: the library's own
   // catalog work runs as bound statements outside it.
   if (!s->_userSql) return SQLITE_OK;
+  // IGNORE turns the engine's quick_check into a pragma that returns no rows: nothing failed.
+  if (s->_alteringTable && !s->_recheckRows && action == SQLITE_PRAGMA && a && std::strcmp(a, "quick_check") == 0)
+    return SQLITE_IGNORE;
   if (s->_alteringTable && EngineAlterStep(action, a, b)) return SQLITE_OK;
   switch (action) {
     case SQLITE_PRAGMA:
@@ -387,15 +410,18 @@ void Session::UpdateAsAWhole(const std::string& updatedRows, Result* result) {
   RunUserSql("INSERT INTO " + table + " (" + list + ") SELECT " + list + " FROM " + kRows, result);
 }
 
-void Session::RunAlterTable(const std::string& sql) {
+void Session::RunAlterTable(const std::string& sql, bool recheckRows) {
   _alteringTable = true;
+  _recheckRows = recheckRows;
   try {
     RunUserSql(sql, nullptr);
   } catch (...) {
     _alteringTable = false;
+    _recheckRows = true;
     throw;
   }
   _alteringTable = false;
+  _recheckRows = true;
 }
 
 void Session::ReplaceInTableDefinition(const std::string& owner, const std::string& table, const std::string& from,

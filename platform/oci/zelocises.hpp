@@ -62,7 +62,9 @@ class Session {
   // Runs engine SQL built from a user statement (authorizer on); rows go to result when given.
   void RunUserSql(const std::string& sql, Result* result);
   // Runs an engine ALTER TABLE built from a user statement (authorizer on, the engine's own steps allowed).
-  void RunAlterTable(const std::string& sql);
+  // Without recheckRows the engine's test of every existing row against the table's checks
+  // (its quick_check) finds nothing, for an ADD whose new value the caller has tested.
+  void RunAlterTable(const std::string& sql, bool recheckRows = true);
   // Replaces the text from by to in the engine's definition of a table of the schema: the
   // library's own change, for what the engine's ALTER TABLE cannot say.
   void ReplaceInTableDefinition(const std::string& owner, const std::string& table, const std::string& from,
@@ -112,6 +114,7 @@ class Session {
   bool _sync = true;               // the database's commits wait for the disk
   bool _userSql = false;           // the authorizer guards only user statements
   bool _alteringTable = false;     // RunAlterTable is running
+  bool _recheckRows = true;        // ... and lets the engine test the rows already there
   bool _ddl = false;               // a DDL statement is running
   std::string _denied;             // what the authorizer refused last
   std::set<std::string> _viewsRead;  // views the statement being prepared reads through

@@ -202,6 +202,7 @@ std::string Translator::ExprRange(size_t& i, size_t end, std::string* outerAlias
     if (t.is("(")) {
       ++i;
       if (At(i).is("SELECT") || At(i).is("WITH")) {
+        NoSequences subquery(*this);
         add(Piece::Operand, "(" + Query(i) + ")");
       } else {
         std::string inner = ExprRange(i, end, outerAlias, kParen);
@@ -383,8 +384,10 @@ std::string Translator::Chain(size_t& i, size_t end, std::string* outerAlias) {
     return quoted(names);
   }
   const bool pseudo = names.back() == "NEXTVAL" || names.back() == "CURRVAL";
-  if (pseudo && (names.size() == 2 || names.size() == 3) && !At(i).is("(") && _ctx.sequence)
+  if (pseudo && (names.size() == 2 || names.size() == 3) && !At(i).is("(") && _ctx.sequence) {
+    if (_noSequences > 0) throw Ora(2287);
     return _ctx.sequence(names.size() == 3 ? names[0] : "", names[names.size() - 2], names.back() == "NEXTVAL");
+  }
   // ROWNUM elsewhere: the number of the row as the query produces it.
   if (names.size() == 1 && names[0] == "ROWNUM" && At(i - 1).kind == Tok::Word) return "ROW_NUMBER() OVER ()";
   if (!At(i).is("(")) {

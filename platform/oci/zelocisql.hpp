@@ -170,8 +170,26 @@ class Translator {
   // written, upper-cased, without blanks. Empty for a plain column reference.
   std::string Heading(size_t from, size_t to) const;
 
+  // Refuses NEXTVAL and CURRVAL (ORA-02287) while it lives, when on. Oracle allows them only
+  // in the select list of a query without DISTINCT, GROUP BY, ORDER BY or set operators
+  // that is no subquery, and in INSERT ... VALUES and UPDATE ... SET.
+  class NoSequences {
+   public:
+    explicit NoSequences(Translator& t, bool on = true) : _count(t._noSequences), _on(on) { _count += _on; }
+    ~NoSequences() { _count -= _on; }
+    NoSequences(const NoSequences&) = delete;
+    NoSequences& operator=(const NoSequences&) = delete;
+
+   private:
+    int& _count;
+    int _on;
+  };
+  // True when the query at i has DISTINCT, GROUP BY, HAVING, ORDER BY or a set operator.
+  bool RefusesSequences(size_t i) const;
+
   const std::vector<Token>& _t;
   NameContext _ctx;
+  int _noSequences = 0;
   size_t _lastArgCount = 0;
   bool _forUpdate = false;
   int _lockWaitMs = -1;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <iterator>
 
 #include "zelocifmt.hpp"
 #include "zelociidx.hpp"
@@ -125,6 +126,7 @@ std::string TableDdl::ColumnDef(const std::string& owner) {
         def += " CONSTRAINT " + QuoteIdentifier(kAddedNotNull + column) + " CHECK (" + added.checks.back() + ")";
       } else {
         def += " NOT NULL";
+        added.notNull = true;
       }
     } else if (Accept("NULL")) {
     } else if (Accept("PRIMARY")) {
@@ -242,22 +244,34 @@ void TableDdl::CreateView(bool orReplace) {
   probe.query = true;
   _s.RunUserSql("SELECT * FROM " + Qualified(owner, name) + " LIMIT 0", &probe);
   WishViewIndexes(owner, name, queryFrom, _i);
+  // The query as written, up to the end of the statement.
+  std::string text = _text.substr(At(queryFrom).pos);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  const bool known = CatalogHasTable(_s.db(), "zel_view_texts");
+  _s.catalog().SetViewText(owner, name, text);
+  if (!known) _s.AfterCommit([&session = _s] { session.RefreshDictionary(); });
 }
 
 void TableDdl::WishViewIndexes(const std::string& owner, const std::string& view, size_t from, size_t to) {
   for (CorrelatedIndex index : CorrelatedIndexes(_tr.tokens(), from, to)) {
     if (index.owner.empty()) index.owner = _s.schema();
     if (!_s.ObjectExists(index.owner, index.table, "table")) continue;
-    std::string columns;
-    bool known = true;
-    for (const std::string& c : index.columns) {
-      known = known && sqlite3_table_column_metadata(_s.db(), EngineName(index.owner).c_str(),
-                                                     EngineName(index.table).c_str(), EngineName(c).c_str(),
-                                                     nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
-      columns += (columns.empty() ? "" : ", ") + Quote(c);
-    }
+    const auto known = [&](const std::string& c) {
+      return sqlite3_table_column_metadata(_s.db(), EngineName(index.owner).c_str(), EngineName(index.table).c_str(),
+                                           EngineName(c).c_str(), nullptr, nullptr, nullptr, nullptr,
+                                           nullptr) == SQLITE_OK;
+    };
     // A name that is no column of the table belongs to the outer query: nothing to index.
-    if (!known || _s.EngineObjectExists(index.owner, index.Name(), "index")) continue;
+    // An index made before stays as it is.
+    if (!std::all_of(index.columns.begin(), index.columns.end(), known) ||
+        _s.EngineObjectExists(index.owner, index.Name(), "index"))
+      continue;
+    std::vector<std::string> covered;
+    std::copy_if(index.covered.begin(), index.covered.end(), std::back_inserter(covered), known);
+    // One index for the views of one key, holding what each of their subqueries tests.
+    std::string columns;
+    for (const std::string& c : index.columns) columns += (columns.empty() ? "" : ", ") + Quote(c);
+    for (const std::string& c : _s.catalog().CoverIndex(index.owner, index.Name(), covered)) columns += ", " + Quote(c);
     // Made by the first query that reads the view, not now: building it costs as much as the
     // migration's largest statement, and a view is created long before it is read.
     _s.catalog().WishIndex(owner, view,
@@ -293,20 +307,21 @@ void TableDdl::CreateIndex(bool unique) {
 void TableDdl::AddColumns(const std::string& owner, const std::string& name, const std::vector<std::string>& defs) {
   // The engine would test every check of every column on every row again; only the new
   // column's checks on its one value can fail.
-  for (const AddedColumn& c : _added) {
-    if (c.checks.empty()) continue;
-    std::string failed;
-    for (const std::string& check : c.checks) failed += (failed.empty() ? "NOT (" : " OR NOT (") + check + ")";
+  const auto holds = [&](const AddedColumn& c, const std::string& failed) {
     Result probe;
     probe.query = true;
     _s.RunUserSql("SELECT 1 FROM (SELECT " + c.value + " AS " + Quote(c.name) + ") WHERE " + failed, &probe);
-    if (!probe.rows.empty()) throw Ora(2290);
+    return probe.rows.empty();
+  };
+  for (const AddedColumn& c : _added) {
+    // A default that comes out NULL (TRIM(' ')) makes the column mandatory without a value.
+    if (c.notNull && !holds(c, Quote(c.name) + " IS NULL")) throw Ora(1758);
+    if (c.checks.empty()) continue;
+    std::string failed;
+    for (const std::string& check : c.checks) failed += (failed.empty() ? "NOT (" : " OR NOT (") + check + ")";
+    if (!holds(c, failed)) throw Ora(2290);
   }
-  struct IgnoreChecks {
-    explicit IgnoreChecks(sqlite3* db) : db(db) { ExecInternal(db, "PRAGMA ignore_check_constraints = ON"); }
-    ~IgnoreChecks() { sqlite3_exec(db, "PRAGMA ignore_check_constraints = OFF", nullptr, nullptr, nullptr); }
-    sqlite3* db;
-  } ignore(_s.db());
+  // Nor does the engine read the rows at all: its test of them could find nothing new.
   for (size_t k = 0; k < defs.size(); ++k) AddColumn(owner, name, defs[k], _added[k], true);
 }
 
@@ -314,7 +329,7 @@ void TableDdl::AddColumn(const std::string& owner, const std::string& name, cons
                          const AddedColumn& column, bool hasRows) {
   const std::string alter = "ALTER TABLE " + Qualified(owner, name) + " ADD COLUMN ";
   try {
-    _s.RunAlterTable(alter + def);
+    _s.RunAlterTable(alter + def, !hasRows);
     return;
   } catch (const OraError& e) {
     if (e.code() != 3001) throw;  // the engine's answer to a default that is not a constant
@@ -335,7 +350,7 @@ void TableDdl::AddColumn(const std::string& owner, const std::string& name, cons
   if (at == std::string::npos) throw Ora(3001);
   std::string constant = def;
   constant.replace(at, expression.size(), " DEFAULT (" + literal + ")");
-  _s.RunAlterTable(alter + constant);
+  _s.RunAlterTable(alter + constant, !hasRows);
   if (hasRows) _s.RunUserSql("UPDATE " + Qualified(owner, name) + " SET " + Quote(column.name) + " = " + Quote(column.name), nullptr);
   _s.ReplaceInTableDefinition(owner, name, constant, def);
 }
@@ -406,6 +421,7 @@ void TableDdl::Drop() {
   std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return static_cast<char>(std::toupper(c)); });
   _s.RunUserSql("DROP " + upper + " " + Qualified(owner, name), nullptr);
   _s.catalog().DropSegment(owner, name);
+  if (upper == "VIEW") _s.catalog().DropViewText(owner, name);
 }
 
 void TableDdl::Truncate() {

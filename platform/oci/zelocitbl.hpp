@@ -37,6 +37,7 @@ class TableDdl : public DdlStatement {
     std::string name;
     std::string value = "NULL";
     std::vector<std::string> checks;
+    bool notNull = false;  // declared NOT NULL (with a default)
   };
   // ALTER TABLE ... ADD COLUMN def of one column; a default the engine cannot add (SYSDATE)
   // is computed once for the rows there are and kept for the rows to come.
