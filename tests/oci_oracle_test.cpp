@@ -364,6 +364,39 @@ TEST_F(OracleTest, UpdateChecksKeysWhenTheStatementIsDone) {
   }
 }
 
+// Foreign keys hold when the statement is done, and the error names the side that broke:
+// a child without its parent, or a parent taken from its children.
+TEST_F(OracleTest, ForeignKeysAreCheckedWhenTheStatementIsDone) {
+  u2.ExecAll({"CREATE TABLE PA (ID INTEGER PRIMARY KEY)", "CREATE TABLE CH (P INTEGER REFERENCES PA)",
+              "INSERT INTO PA VALUES (1)", "INSERT INTO PA VALUES (2)", "INSERT INTO CH VALUES (1)", "COMMIT"});
+  auto parents = [&] {
+    std::string out;
+    for (const auto& r : u2.Query("SELECT ID FROM PA ORDER BY ID", 1)) out += r[0] + " ";
+    return out;
+  };
+  struct Case {
+    std::string sql;
+    int code;             // Oracle's (0: succeeds)
+    std::string parents;  // PA's keys afterwards
+  } cases[] = {
+      {"INSERT INTO CH VALUES (5)", 2291, "1 2 "},
+      {"UPDATE CH SET P = 3", 2291, "1 2 "},
+      {"DELETE FROM PA", 2292, "1 2 "},
+      {"UPDATE PA SET ID = ID + 1", 2292, "1 2 "},
+      {"UPDATE PA SET ID = 3 - ID", 0, "1 2 "},  // key 1 is there again when the statement ends
+      {"DELETE FROM PA WHERE ID = 2", 0, "1 "},
+      {"INSERT INTO CH SELECT 7 FROM DUAL UNION ALL SELECT 1 FROM DUAL", 2291, "1 "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(u2.Exec(c.sql), c.code ? OCI_ERROR : OCI_SUCCESS) << c.sql << ": " << u2.ErrorText();
+    if (c.code) {
+      EXPECT_EQ(u2.ErrorCode(), c.code) << c.sql << ": " << u2.ErrorText();
+    }
+    EXPECT_EQ(parents(), c.parents) << c.sql;
+  }
+  EXPECT_EQ(u2.Query("SELECT COUNT(*) FROM CH", 1), (std::vector<std::vector<std::string>>{{"1"}}));
+}
+
 // A column added with a default that is no constant: the rows there are get its value at
 // the time of the ALTER, each row inserted later its own.
 TEST_F(OracleTest, AddedColumnTakesADefaultThatIsNoConstant) {

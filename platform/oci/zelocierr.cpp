@@ -111,6 +111,7 @@ const ErrorText kTexts[] = {
     {2289, "sequence does not exist"},
     {2290, "check constraint violated"},
     {2291, "integrity constraint violated - parent key not found"},
+    {2292, "integrity constraint violated - child record found"},
     {2303, "cannot drop or replace a type with type or table dependents"},
     {2264, "name already used by an existing constraint"},
     {3001, "unimplemented feature"},

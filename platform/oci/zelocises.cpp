@@ -410,6 +410,31 @@ void Session::UpdateAsAWhole(const std::string& updatedRows, Result* result) {
   RunUserSql("INSERT INTO " + table + " (" + list + ") SELECT " + list + " FROM " + kRows, result);
 }
 
+void Session::RunWithKeysAtTheEnd(const std::function<void()>& statement) {
+  // The engine's deferred keys count the rows left without a parent; every key is checked
+  // at once otherwise, so the count is 0 when a statement begins. The pragma lasts until the
+  // transaction ends: it is set back at once so that nothing else runs deferred.
+  struct Deferred {
+    sqlite3* db;
+    explicit Deferred(sqlite3* db) : db(db) { ExecInternal(db, "PRAGMA defer_foreign_keys = ON"); }
+    ~Deferred() { sqlite3_exec(db, "PRAGMA defer_foreign_keys = OFF", nullptr, nullptr, nullptr); }
+  } deferred(_db);
+  statement();
+  int open = 0, highwater = 0;
+  sqlite3_db_status(_db, SQLITE_DBSTATUS_DEFERRED_FKS, &open, &highwater, 0);
+  if (open == 0) return;
+  // Rows of the target that lack a parent are its own fault; else it removed a parent.
+  bool orphans = false;
+  if (!_deleting) {
+    sqlite3_stmt* st = nullptr;
+    const std::string check = "PRAGMA " + Quote(_targetOwner) + ".foreign_key_check(" + QuoteLiteral(EngineName(_targetTable)) + ")";
+    if (sqlite3_prepare_v2(_db, check.c_str(), -1, &st, nullptr) != SQLITE_OK) ThrowEngineError(_db, sqlite3_errcode(_db));
+    orphans = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+  }
+  throw Ora(orphans ? 2291 : 2292);
+}
+
 void Session::RunAlterTable(const std::string& sql, bool recheckRows) {
   _alteringTable = true;
   _recheckRows = recheckRows;
@@ -533,16 +558,19 @@ Result Session::Execute(const std::string& sql) {
     _targetOwner = tr.targetOwner();
     _targetTable = tr.targetTable();
     _updating = first.is("UPDATE");
+    _deleting = first.is("DELETE");
     result.stmtType = first.is("INSERT") ? kInsert : first.is("UPDATE") ? kUpdate : kDelete;
     _tx.Statement([&] {
-      try {
-        RunUserSql(q, &result);
-      } catch (const OraError& e) {
-        // The engine checks a unique key row by row, Oracle when the statement is done:
-        // SET ID = ID + 1 meets the next row's old value only on the way.
-        if (e.code() != 1 || !_updating) throw;
-        UpdateAsAWhole(tr.UpdatedRows(), &result);
-      }
+      RunWithKeysAtTheEnd([&] {
+        try {
+          RunUserSql(q, &result);
+        } catch (const OraError& e) {
+          // The engine checks a unique key row by row, Oracle when the statement is done:
+          // SET ID = ID + 1 meets the next row's old value only on the way.
+          if (e.code() != 1 || !_updating) throw;
+          UpdateAsAWhole(tr.UpdatedRows(), &result);
+        }
+      });
     });
   } else if (first.is("COMMIT") || first.is("ROLLBACK")) {
     size_t i = 1;

@@ -97,6 +97,10 @@ class Session {
   // Runs an UPDATE that the engine refused with ORA-00001 again, its keys checked at the
   // end: updatedRows from Translator::UpdatedRows.
   void UpdateAsAWhole(const std::string& updatedRows, Result* result);
+  // Runs a DML statement with its foreign keys checked when it is done, as Oracle does, and
+  // names the failing side: ORA-02291 for a row without its parent, ORA-02292 for a parent
+  // removed under its children.
+  void RunWithKeysAtTheEnd(const std::function<void()>& statement);
   // seq.NEXTVAL or seq.CURRVAL met in the statement being translated: ZEL_SEQUENCE(id).
   std::string SequenceReference(const std::string& owner, const std::string& name, bool next);
   // The value of ZEL_SEQUENCE(id) for the row being made. Throws OraError.
@@ -123,6 +127,7 @@ class Session {
   std::vector<std::function<void()>> _afterCommit;
   std::string _targetOwner, _targetTable;
   bool _updating = false;  // the DML running is an UPDATE
+  bool _deleting = false;  // the DML running is a DELETE
 
   // Oracle takes one number per row of a statement, however often the row names
   // NEXTVAL, and CURRVAL in that row is the same number. The engine computes the
