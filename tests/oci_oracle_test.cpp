@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "oci.h"
@@ -42,6 +43,22 @@ class OracleTest : public ::testing::Test {
     for (const Failure& f : failures) {
       EXPECT_EQ(s.Exec(f.sql), OCI_ERROR) << f.sql;
       EXPECT_EQ(s.ErrorCode(), f.code) << f.sql << ": " << s.ErrorText();
+    }
+  }
+
+  // A statement, Oracle's error number for it (0: it succeeds) and what state() reads after it.
+  struct Outcome {
+    std::string sql;
+    int code;
+    std::string after;
+  };
+  void ExpectOutcomes(const std::vector<Outcome>& outcomes, const std::function<std::string()>& state) {
+    for (const Outcome& o : outcomes) {
+      EXPECT_EQ(u2.Exec(o.sql), o.code ? OCI_ERROR : OCI_SUCCESS) << o.sql << ": " << u2.ErrorText();
+      if (o.code) {
+        EXPECT_EQ(u2.ErrorCode(), o.code) << o.sql << ": " << u2.ErrorText();
+      }
+      EXPECT_EQ(state(), o.after) << o.sql;
     }
   }
 
@@ -343,25 +360,14 @@ TEST_F(OracleTest, UpdateChecksKeysWhenTheStatementIsDone) {
   EXPECT_EQ(OCIAttrGet(u2.stmt, OCI_HTYPE_STMT, &changed, nullptr, OCI_ATTR_ROW_COUNT, u2.err), OCI_SUCCESS);
   EXPECT_EQ(changed, 3u);
   EXPECT_EQ(rows(), "2ax 3by 4c- ");
-  struct Case {
-    std::string sql;
-    int code;           // Oracle's (0: succeeds)
-    std::string after;  // the rows afterwards
-  } cases[] = {
+  ExpectOutcomes({
       {"UPDATE K SET ID = 6 - ID", 0, "2c- 3by 4ax "},
       {"UPDATE K SET W = CASE WHEN W = 'x' THEN 'y' WHEN W = 'y' THEN 'x' END", 0, "2c- 3bx 4ay "},
       {"UPDATE K SET ID = 1", 1, "2c- 3bx 4ay "},
       {"UPDATE K SET ID = ID - 1 WHERE ID > 2", 1, "2c- 3bx 4ay "},
       {"UPDATE K SET ID = ID + 1, V = NULL", 1407, "2c- 3bx 4ay "},
       {"UPDATE K SET ID = ID - 1 WHERE ID >= (SELECT MIN(ID) FROM K)", 0, "1c- 2bx 3ay "},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(u2.Exec(c.sql), c.code ? OCI_ERROR : OCI_SUCCESS) << c.sql << ": " << u2.ErrorText();
-    if (c.code) {
-      EXPECT_EQ(u2.ErrorCode(), c.code) << c.sql << ": " << u2.ErrorText();
-    }
-    EXPECT_EQ(rows(), c.after) << c.sql;
-  }
+  }, rows);
 }
 
 // Foreign keys hold when the statement is done, and the error names the side that broke:
@@ -374,11 +380,7 @@ TEST_F(OracleTest, ForeignKeysAreCheckedWhenTheStatementIsDone) {
     for (const auto& r : u2.Query("SELECT ID FROM PA ORDER BY ID", 1)) out += r[0] + " ";
     return out;
   };
-  struct Case {
-    std::string sql;
-    int code;             // Oracle's (0: succeeds)
-    std::string parents;  // PA's keys afterwards
-  } cases[] = {
+  ExpectOutcomes({
       {"INSERT INTO CH VALUES (5)", 2291, "1 2 "},
       {"UPDATE CH SET P = 3", 2291, "1 2 "},
       {"DELETE FROM PA", 2292, "1 2 "},
@@ -386,14 +388,7 @@ TEST_F(OracleTest, ForeignKeysAreCheckedWhenTheStatementIsDone) {
       {"UPDATE PA SET ID = 3 - ID", 0, "1 2 "},  // key 1 is there again when the statement ends
       {"DELETE FROM PA WHERE ID = 2", 0, "1 "},
       {"INSERT INTO CH SELECT 7 FROM DUAL UNION ALL SELECT 1 FROM DUAL", 2291, "1 "},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(u2.Exec(c.sql), c.code ? OCI_ERROR : OCI_SUCCESS) << c.sql << ": " << u2.ErrorText();
-    if (c.code) {
-      EXPECT_EQ(u2.ErrorCode(), c.code) << c.sql << ": " << u2.ErrorText();
-    }
-    EXPECT_EQ(parents(), c.parents) << c.sql;
-  }
+  }, parents);
   EXPECT_EQ(u2.Query("SELECT COUNT(*) FROM CH", 1), (std::vector<std::vector<std::string>>{{"1"}}));
 }
 
