@@ -40,72 +40,83 @@ bool TableDdl::HasDefault(size_t from) const {
 
 std::string TableDdl::ColumnDef(const std::string& owner) {
   const size_t start = _i;
-  const std::string column = Name();
-  std::string def = Quote(column) + " ";
-  std::vector<std::string> checks;
   AddedColumn added;
-  added.name = column;
+  added.name = Name();
+  std::vector<std::string> checks;  // those of the type, after the declared constraints
+  std::string def = Quote(added.name) + " " + ColumnType(owner, added.name, checks);
+  def += ColumnConstraints(owner, start, added);
+  for (const std::string& c : checks) def += " CHECK (" + c + ")";
+  if (_adding) {
+    added.checks.insert(added.checks.end(), checks.begin(), checks.end());
+    _added.push_back(std::move(added));
+  }
+  return def;
+}
+
+int64_t TableDdl::TypeLength(bool required, int64_t fallback) {
+  if (!At(_i).is("(")) {
+    if (required) throw Ora(906);
+    return fallback;
+  }
+  ++_i;
+  if (At(_i).kind != Tok::Number) throw Ora(902);
+  int64_t n = std::atoll(At(_i++).up.c_str());
+  if (!Accept("BYTE")) Accept("CHAR");
+  Expect(")", 907);
+  return n;
+}
+
+std::string TableDdl::ColumnType(const std::string& owner, const std::string& column, std::vector<std::string>& checks) {
   auto lengthCheck = [&](const char* function, int64_t n) {
     checks.push_back(std::string(function) + "(" + Quote(column) + ", " + std::to_string(n) + ", " +
                      QuoteLiteral(QuoteIdentifier(column)) + ")");
   };
-  auto length = [&](bool required, int64_t fallback) {
-    if (!At(_i).is("(")) {
-      if (required) throw Ora(906);
-      return fallback;
-    }
-    ++_i;
-    if (At(_i).kind != Tok::Number) throw Ora(902);
-    int64_t n = std::atoll(At(_i++).up.c_str());
-    if (!Accept("BYTE")) Accept("CHAR");
-    Expect(")", 907);
-    return n;
-  };
-  std::string owner2, type;
-  _tr.ObjectName(_i, owner2, type);
-  if (owner2.empty() && (type == "INTEGER" || type == "INT" || type == "SMALLINT")) {
-    def += "INTEGER";
-  } else if (owner2.empty() && (type == "NUMBER" || type == "FLOAT" || type == "DECIMAL")) {
-    def += type;
-    if (Accept("(")) {
-      def += "(";
-      if (At(_i).kind != Tok::Number && !At(_i).is("*")) throw Ora(902);
+  std::string typeOwner, type;
+  _tr.ObjectName(_i, typeOwner, type);
+  if (!typeOwner.empty()) {
+    // Only an object type is named with its owner.
+  } else if (type == "INTEGER" || type == "INT" || type == "SMALLINT") {
+    return "INTEGER";
+  } else if (type == "NUMBER" || type == "FLOAT" || type == "DECIMAL") {
+    if (!Accept("(")) return type;
+    std::string def = type + "(";
+    if (At(_i).kind != Tok::Number && !At(_i).is("*")) throw Ora(902);
+    def += At(_i++).up;
+    if (Accept(",")) {
+      if (At(_i).kind != Tok::Number && !At(_i).is("-")) throw Ora(902);
+      def += Accept("-") ? ",-" : ",";
       def += At(_i++).up;
-      if (Accept(",")) {
-        if (At(_i).kind != Tok::Number && !At(_i).is("-")) throw Ora(902);
-        if (Accept("-")) def += ",-";
-        else def += ",";
-        def += At(_i++).up;
-      }
-      Expect(")", 907);
-      def += ")";
     }
-  } else if (owner2.empty() && (type == "CHAR" || type == "VARCHAR" || type == "VARCHAR2" || type == "RAW")) {
-    int64_t n = length(type != "CHAR", 1);
+    Expect(")", 907);
+    return def + ")";
+  } else if (type == "CHAR" || type == "VARCHAR" || type == "VARCHAR2" || type == "RAW") {
+    int64_t n = TypeLength(type != "CHAR", 1);
     if (n < 1 || n > (type == "CHAR" || type == "RAW" ? 2000 : 4000)) throw Ora(902);
     if (type == "RAW") {
       // Hex text in a column the engine never converts to a number ('0100' stays two bytes).
-      def += "RAW BLOB(" + std::to_string(n) + ")";
       lengthCheck("ZEL_CHECK_RAW", n);
-    } else {
-      def += type + "(" + std::to_string(n) + ")";
-      // CHAR compares with blank-padded semantics: 'T1' and 'T1 ' are one key.
-      if (type == "CHAR") def += " COLLATE ZEL_BLANKPAD";
-      lengthCheck("ZEL_CHECK_LEN", n);
+      return "RAW BLOB(" + std::to_string(n) + ")";
     }
-  } else if (owner2.empty() && (type == "BLOB" || type == "CLOB")) {
-    def += type;
-  } else if (owner2.empty() && type == "LONG") {
-    def += Accept("RAW") ? "LONG RAW" : "LONG";
-  } else if (owner2.empty() && type == "DATE") {
-    def += "DATE";
+    lengthCheck("ZEL_CHECK_LEN", n);
+    // CHAR compares with blank-padded semantics: 'T1' and 'T1 ' are one key.
+    return type + "(" + std::to_string(n) + ")" + (type == "CHAR" ? " COLLATE ZEL_BLANKPAD" : "");
+  } else if (type == "BLOB" || type == "CLOB") {
+    return type;
+  } else if (type == "LONG") {
+    return Accept("RAW") ? "LONG RAW" : "LONG";
+  } else if (type == "DATE") {
     checks.push_back("ZEL_CHECK_DATE(" + Quote(column) + ")");
-  } else {
-    std::optional<Catalog::TypeRecord> t = _s.catalog().FindType(owner2.empty() ? owner : owner2, type);
-    if (!t || t->name != "TIMESTAMP_WF") throw Ora(902);
-    def += "TIMESTAMP_WF";
-    checks.push_back("ZEL_CHECK_TWF(" + Quote(column) + ")");
+    return "DATE";
   }
+  std::optional<Catalog::TypeRecord> t = _s.catalog().FindType(typeOwner.empty() ? owner : typeOwner, type);
+  if (!t || t->name != "TIMESTAMP_WF") throw Ora(902);
+  checks.push_back("ZEL_CHECK_TWF(" + Quote(column) + ")");
+  return "TIMESTAMP_WF";
+}
+
+std::string TableDdl::ColumnConstraints(const std::string& owner, size_t start, AddedColumn& added) {
+  const std::string& column = added.name;
+  std::string def;
   while (true) {
     if (Accept("DEFAULT")) {
       const size_t end = ScanTopLevel(_tr.tokens(), _i, SIZE_MAX, [&](size_t k) {
@@ -146,15 +157,9 @@ std::string TableDdl::ColumnDef(const std::string& owner) {
       def += " REFERENCES " + Quote(n);
       if (At(_i).is("(")) def += " " + NameList();
     } else {
-      break;
+      return def;
     }
   }
-  for (const std::string& c : checks) def += " CHECK (" + c + ")";
-  if (_adding) {
-    added.checks.insert(added.checks.end(), checks.begin(), checks.end());
-    _added.push_back(std::move(added));
-  }
-  return def;
 }
 
 std::string TableDdl::TableConstraint(const std::string& owner) {

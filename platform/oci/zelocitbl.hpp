@@ -19,7 +19,12 @@ class TableDdl : public DdlStatement {
   void Truncate();
 
  private:
+  // One column of CREATE TABLE or ALTER TABLE ... ADD as the engine declares it.
   std::string ColumnDef(const std::string& owner);
+  // The (length) after a character type; fallback when there is none and none is required.
+  int64_t TypeLength(bool required, int64_t fallback);
+  // The engine's type for the column's Oracle type, with the checks that keep its values Oracle's.
+  std::string ColumnType(const std::string& owner, const std::string& column, std::vector<std::string>& checks);
   // True when the column definition starting at token from has a DEFAULT.
   bool HasDefault(size_t from) const;
   std::string TableConstraint(const std::string& owner);
@@ -39,6 +44,9 @@ class TableDdl : public DdlStatement {
     std::vector<std::string> checks;
     bool notNull = false;  // declared NOT NULL (with a default)
   };
+  // DEFAULT, NOT NULL, keys, checks and references after a column's type; the column's
+  // definition began at token start.
+  std::string ColumnConstraints(const std::string& owner, size_t start, AddedColumn& added);
   // ALTER TABLE ... ADD COLUMN def of one column; a default the engine cannot add (SYSDATE)
   // is computed once for the rows there are and kept for the rows to come.
   void AddColumn(const std::string& owner, const std::string& name, const std::string& def,
