@@ -537,79 +537,17 @@ Result Session::Execute(const std::string& sql) {
   std::vector<Token> tokens = Lex(sql);
   const Token& first = tokens[0];
   if (first.kind == Tok::End) throw Ora(900);
-  auto finish = [&](size_t i) {
-    if (tokens[i].is(";")) throw Ora(911);
-    if (tokens[i].kind != Tok::End) throw Ora(933);
-  };
   if (first.is("SELECT") || first.is("WITH") || first.is("(")) {
-    Translator tr(tokens, Names());
-    size_t i = 0;
-    std::string q = tr.Query(i);
-    finish(i);
-    result.query = true;
-    result.stmtType = kSelect;
-    if (tr.forUpdate()) _tx.Begin(tr.lockWaitMs());
-    RunUserSql(q, &result);
+    ExecuteQuery(tokens, result);
   } else if (first.is("INSERT") || first.is("UPDATE") || first.is("DELETE")) {
-    Translator tr(tokens, Names());
-    size_t i = 0;
-    std::string q = tr.Dml(i);
-    finish(i);
-    _targetOwner = tr.targetOwner();
-    _targetTable = tr.targetTable();
-    _updating = first.is("UPDATE");
-    _deleting = first.is("DELETE");
-    result.stmtType = first.is("INSERT") ? kInsert : first.is("UPDATE") ? kUpdate : kDelete;
-    _tx.Statement([&] {
-      RunWithKeysAtTheEnd([&] {
-        try {
-          RunUserSql(q, &result);
-        } catch (const OraError& e) {
-          // The engine checks a unique key row by row, Oracle when the statement is done:
-          // SET ID = ID + 1 meets the next row's old value only on the way.
-          if (e.code() != 1 || !_updating) throw;
-          UpdateAsAWhole(tr.UpdatedRows(), &result);
-        }
-      });
-    });
+    ExecuteDml(tokens, result);
   } else if (first.is("COMMIT") || first.is("ROLLBACK")) {
-    size_t i = 1;
-    if (tokens[i].is("WORK")) ++i;
-    if (tokens[i].is("TO")) throw Ora(3001);
-    finish(i);
-    if (first.is("COMMIT")) _tx.Commit();
-    else _tx.Rollback();
+    ExecuteTransactionEnd(tokens);
   } else if (first.is("LOCK")) {
-    // LOCK TABLE t IN <mode> MODE [NOWAIT]: the whole database is write-locked by the transaction.
-    Translator tr(tokens, Names());
-    size_t i = 1;
-    tr.Expect(i, "TABLE", 905);
-    std::string owner, name;
-    tr.ObjectName(i, owner, name);
-    std::string ref = tr.TableRef(owner, name);
-    if (!ObjectExists(owner.empty() ? _schema : owner, name)) throw Ora(942);
-    tr.Expect(i, "IN", 905);
-    while (tokens[i].isWord() && !tokens[i].is("MODE")) ++i;
-    tr.Expect(i, "MODE", 905);
-    const bool nowait = tr.Accept(i, "NOWAIT");
-    finish(i);
-    _tx.Begin(nowait ? 0 : -1);
+    ExecuteLockTable(tokens);
   } else if (first.is("CREATE") || first.is("ALTER") || first.is("DROP") || first.is("GRANT") ||
              first.is("TRUNCATE")) {
-    result.stmtType = first.is("CREATE") ? kCreate : first.is("DROP") ? kDrop : kAlter;
-    _afterCommit.clear();
-    // No view index is made inside a DDL statement: it would join the statement's work.
-    _ddl = true;
-    try {
-      _tx.Ddl([&] { RunDdl(*this, tokens, sql, result); });
-    } catch (...) {
-      _ddl = false;
-      throw;
-    }
-    _ddl = false;
-    std::vector<std::function<void()>> after;
-    after.swap(_afterCommit);
-    for (auto& f : after) f();
+    ExecuteDdl(tokens, sql, result);
   } else if (first.is("BEGIN") || first.is("DECLARE") || first.is("MERGE") || first.is("SAVEPOINT") ||
              first.is("REVOKE") || first.is("COMMENT") || first.is("RENAME")) {
     throw Ora(3001);
@@ -617,6 +555,93 @@ Result Session::Execute(const std::string& sql) {
     throw Ora(900);
   }
   return result;
+}
+
+void Session::ExpectEnd(const std::vector<Token>& tokens, size_t i) {
+  if (tokens[i].is(";")) throw Ora(911);
+  if (tokens[i].kind != Tok::End) throw Ora(933);
+}
+
+void Session::ExecuteQuery(const std::vector<Token>& tokens, Result& result) {
+  Translator tr(tokens, Names());
+  size_t i = 0;
+  std::string q = tr.Query(i);
+  ExpectEnd(tokens, i);
+  result.query = true;
+  result.stmtType = kSelect;
+  if (tr.forUpdate()) _tx.Begin(tr.lockWaitMs());
+  RunUserSql(q, &result);
+}
+
+void Session::ExecuteDml(const std::vector<Token>& tokens, Result& result) {
+  Translator tr(tokens, Names());
+  size_t i = 0;
+  std::string q = tr.Dml(i);
+  ExpectEnd(tokens, i);
+  const Token& first = tokens[0];
+  _targetOwner = tr.targetOwner();
+  _targetTable = tr.targetTable();
+  _updating = first.is("UPDATE");
+  _deleting = first.is("DELETE");
+  result.stmtType = first.is("INSERT") ? kInsert : _updating ? kUpdate : kDelete;
+  _tx.Statement([&] {
+    RunWithKeysAtTheEnd([&] {
+      try {
+        RunUserSql(q, &result);
+      } catch (const OraError& e) {
+        // The engine checks a unique key row by row, Oracle when the statement is done:
+        // SET ID = ID + 1 meets the next row's old value only on the way.
+        if (e.code() != 1 || !_updating) throw;
+        UpdateAsAWhole(tr.UpdatedRows(), &result);
+      }
+    });
+  });
+}
+
+void Session::ExecuteTransactionEnd(const std::vector<Token>& tokens) {
+  size_t i = 1;
+  if (tokens[i].is("WORK")) ++i;
+  if (tokens[i].is("TO")) throw Ora(3001);
+  ExpectEnd(tokens, i);
+  if (tokens[0].is("COMMIT"))
+    _tx.Commit();
+  else
+    _tx.Rollback();
+}
+
+void Session::ExecuteLockTable(const std::vector<Token>& tokens) {
+  // LOCK TABLE t IN <mode> MODE [NOWAIT]: the whole database is write-locked by the transaction.
+  Translator tr(tokens, Names());
+  size_t i = 1;
+  tr.Expect(i, "TABLE", 905);
+  std::string owner, name;
+  tr.ObjectName(i, owner, name);
+  std::string ref = tr.TableRef(owner, name);
+  if (!ObjectExists(owner.empty() ? _schema : owner, name)) throw Ora(942);
+  tr.Expect(i, "IN", 905);
+  while (tokens[i].isWord() && !tokens[i].is("MODE")) ++i;
+  tr.Expect(i, "MODE", 905);
+  const bool nowait = tr.Accept(i, "NOWAIT");
+  ExpectEnd(tokens, i);
+  _tx.Begin(nowait ? 0 : -1);
+}
+
+void Session::ExecuteDdl(const std::vector<Token>& tokens, const std::string& sql, Result& result) {
+  const Token& first = tokens[0];
+  result.stmtType = first.is("CREATE") ? kCreate : first.is("DROP") ? kDrop : kAlter;
+  _afterCommit.clear();
+  // No view index is made inside a DDL statement: it would join the statement's work.
+  _ddl = true;
+  try {
+    _tx.Ddl([&] { RunDdl(*this, tokens, sql, result); });
+  } catch (...) {
+    _ddl = false;
+    throw;
+  }
+  _ddl = false;
+  std::vector<std::function<void()>> after;
+  after.swap(_afterCommit);
+  for (auto& f : after) f();
 }
 
 }  // namespace zeloci

@@ -89,6 +89,14 @@ class Session {
   void AfterCommit(std::function<void()> f) { _afterCommit.push_back(std::move(f)); }
 
  private:
+  // Execute for each kind of statement.
+  void ExecuteQuery(const std::vector<Token>& tokens, Result& result);
+  void ExecuteDml(const std::vector<Token>& tokens, Result& result);
+  void ExecuteTransactionEnd(const std::vector<Token>& tokens);  // COMMIT, ROLLBACK
+  void ExecuteLockTable(const std::vector<Token>& tokens);
+  void ExecuteDdl(const std::vector<Token>& tokens, const std::string& sql, Result& result);
+  // Oracle's errors for anything after the statement's end at tokens[i].
+  static void ExpectEnd(const std::vector<Token>& tokens, size_t i);
   Session() : _tx(nullptr) {}
   static int Authorize(void* self, int action, const char* a, const char* b, const char* db, const char* view);
   // True when SQL built from a user's statement may touch the engine database db (through view).
