@@ -549,7 +549,8 @@ TEST_F(OciTest, DictionaryViewsShowWhatTheSessionMaySee) {
   OciSession rt;
   ASSERT_EQ(rt.Connect(db, "RT", "rtpw"), 0);
   rt.ExecAll({"CREATE USER PLAIN IDENTIFIED BY pw", "CREATE TABLE PLAIN.P (K INTEGER)",
-              "CREATE TABLE DT (A INTEGER PRIMARY KEY, B VARCHAR2(10) NOT NULL, C NUMBER(6,2), D DATE) TABLESPACE ACTWI",
+              "CREATE TABLE DT (A INTEGER PRIMARY KEY, B VARCHAR2(10) NOT NULL, C NUMBER(6,2), D DATE, E RAW(16),"
+              " F CHAR(3)) TABLESPACE ACTWI",
               "CREATE UNIQUE INDEX DTB ON DT (B)",
               "CREATE VIEW DV AS (SELECT A FROM DT D1 WHERE NOT EXISTS (SELECT 1 FROM DT D2 WHERE D1.A = D2.A))",
               "SELECT COUNT(*) FROM DV"});  // makes the view's own index, which is not shown
@@ -560,7 +561,8 @@ TEST_F(OciTest, DictionaryViewsShowWhatTheSessionMaySee) {
       {"SELECT TABLE_NAME, TABLESPACE_NAME FROM USER_TABLES WHERE TABLE_NAME = 'DT'", {{"DT", "ACTWI"}}},
       {"SELECT COLUMN_NAME || ' ' || DATA_TYPE || ' ' || DATA_LENGTH || ' ' || DATA_PRECISION || ' ' || DATA_SCALE"
        " || ' ' || NULLABLE FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'DT' ORDER BY COLUMN_ID",
-       {{"A NUMBER 22  0 N"}, {"B VARCHAR2 10   N"}, {"C NUMBER 22 6 2 Y"}, {"D DATE 7   Y"}}},
+       {{"A NUMBER 22  0 N"}, {"B VARCHAR2 10   N"}, {"C NUMBER 22 6 2 Y"}, {"D DATE 7   Y"}, {"E RAW 16   Y"},
+        {"F CHAR 3   Y"}}},
       {"SELECT INDEX_NAME, UNIQUENESS FROM USER_INDEXES WHERE TABLE_NAME = 'DT'", {{"DTB", "UNIQUE"}}},
       {"SELECT OBJECT_TYPE, COUNT(*) FROM USER_OBJECTS WHERE OBJECT_NAME LIKE 'D%' GROUP BY OBJECT_TYPE"
        " ORDER BY OBJECT_TYPE",

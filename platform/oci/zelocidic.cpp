@@ -171,6 +171,7 @@ void DictType(sqlite3_context* ctx, int, sqlite3_value** a) {
   for (char& c : decl) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   std::string base = decl.substr(0, decl.find('('));
   while (!base.empty() && base.back() == ' ') base.pop_back();
+  if (base == "RAW BLOB") base = "RAW";  // so declared that the engine keeps the hex as text
   long first = -1, second = -1;
   if (size_t open = decl.find('('); open != std::string::npos) {
     first = std::atol(decl.c_str() + open + 1);
