@@ -218,17 +218,10 @@ void ZelListCtrlLocal::SetView(int view) {
       _pIcons->setGridSize(QSize(120, 72));
       _pIcons->setSpacing(4);
       break;
-    case kSmallIconView:
-      _pIcons->setViewMode(QListView::ListMode);
-      _pIcons->setFlow(QListView::LeftToRight);
-      _pIcons->setWrapping(true);
-      _pIcons->setIconSize(QSize(16, 16));
-      _pIcons->setGridSize(QSize(170, 22));
-      _pIcons->setSpacing(0);
-      break;
+    case kSmallIconView:  // small icons in rows; a list runs down in columns
     case kListView:
       _pIcons->setViewMode(QListView::ListMode);
-      _pIcons->setFlow(QListView::TopToBottom);
+      _pIcons->setFlow(view == kSmallIconView ? QListView::LeftToRight : QListView::TopToBottom);
       _pIcons->setWrapping(true);
       _pIcons->setIconSize(QSize(16, 16));
       _pIcons->setGridSize(QSize(170, 22));
