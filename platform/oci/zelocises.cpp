@@ -616,7 +616,7 @@ void Session::ExecuteLockTable(const std::vector<Token>& tokens) {
   tr.Expect(i, "TABLE", 905);
   std::string owner, name;
   tr.ObjectName(i, owner, name);
-  std::string ref = tr.TableRef(owner, name);
+  tr.TableRef(owner, name);  // for its access check: another schema's table needs DBA
   if (!ObjectExists(owner.empty() ? _schema : owner, name)) throw Ora(942);
   tr.Expect(i, "IN", 905);
   while (tokens[i].isWord() && !tokens[i].is("MODE")) ++i;
